@@ -1,0 +1,36 @@
+// Words of one candidate segmentation of a piece, as the segmenter writes
+// them and the tagger and the result builder read them.
+#ifndef QUILLET_LEXORA_WORD_ITEM_H_
+#define QUILLET_LEXORA_WORD_ITEM_H_
+
+#include <cstdint>
+
+namespace quillet {
+
+// Longest word text in bytes; the text buffer holds one more for the NUL.
+inline constexpr int kMaxWordBytes = 239;
+// Items of a candidate result, end mark included: at most 649 words.
+inline constexpr int kMaxResultItems = 650;
+inline constexpr int kMaxResultWords = kMaxResultItems - 1;
+// Tag of the end mark.
+inline constexpr int32_t kEndTag = -1;
+
+// One word: NUL-terminated GBK text (cut at kMaxWordBytes), its tag as a
+// PosTag value held in 32 bits (0: no tag yet, -1: end mark) and its cost.
+struct WordItem {
+  char text[kMaxWordBytes + 1];
+  int32_t tag;
+  double cost;
+};
+
+// One candidate: words[0 .. count - 1] have text; words[count] is the end
+// mark (empty text, tag -1). Word 0 is the piece's begin marker or opening
+// pause mark and is never output. count <= kMaxResultWords.
+struct CandidateResult {
+  WordItem words[kMaxResultItems];
+  int count;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_WORD_ITEM_H_
