@@ -1,0 +1,48 @@
+// The ranking of abstract candidates: sentences in document order go into a
+// list kept in non-increasing score order, repeated sentences left out.
+//
+// Order rules: the first sentence is the first candidate and is not tested.
+// A later sentence is left out when it has fewer than two word entries, or
+// when its text contains, or is contained in, the first candidate's text or
+// the text of a candidate of exactly equal score. Otherwise it goes behind the
+// candidates of greater or equal score, except that a score greater than or
+// equal to the first candidate's makes it the new first candidate.
+#ifndef QUILLET_CONTROL_SENTENCES_CANDIDATE_RANKING_H_
+#define QUILLET_CONTROL_SENTENCES_CANDIDATE_RANKING_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace quillet {
+
+struct Candidate {
+  uint32_t position = 0;       // 1-based index in the sentence list
+  const char* text = nullptr;  // the sentence's own text, not a copy
+  double score = 0.0;
+  int32_t length = 0;          // byte length of text
+};
+
+// One sentence offered to the ranking.
+struct RankingOffer {
+  Candidate candidate;
+  bool enough_words = false;  // at least two word entries
+};
+
+struct RankingResult {
+  std::vector<Candidate> ranked;  // the candidates, best first
+  double sum = 0.0;               // scores of the candidates but the first sentence
+  uint32_t count = 0;             // how many scores are in `sum`
+};
+
+// Ranks `offers` (document order; the first one is the lead sentence). Takes
+// O(n log n) plus the containment tests; texts must be NUL-terminated.
+RankingResult RankCandidates(const std::vector<RankingOffer>& offers);
+
+// The same result by walking a linked list from its head for every sentence:
+// quadratic, kept as the reference the fast form is checked against and for
+// scores that are not numbers.
+RankingResult RankCandidatesByWalk(const std::vector<RankingOffer>& offers);
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONTROL_SENTENCES_CANDIDATE_RANKING_H_
