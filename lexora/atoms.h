@@ -1,0 +1,73 @@
+// Character classes, the aligned set search, and the atoms of a piece: single
+// characters, or runs of ASCII letters, full-width letters or full-width
+// digits, which segmentation never splits.
+#ifndef QUILLET_LEXORA_ATOMS_H_
+#define QUILLET_LEXORA_ATOMS_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace quillet {
+
+// Character classes.
+inline constexpr int kClassMarker = 0;      // the begin marker as an atom
+inline constexpr int kClassLetters = 3;     // ASCII letters
+inline constexpr int kClassSymbol = 4;      // other ASCII, rows A1 and (most of) A3
+inline constexpr int kClassChinese = 5;     // every other double-byte character
+inline constexpr int kClassWideLetter = 6;  // full-width letters
+inline constexpr int kClassWideDigit = 7;   // full-width digits; "." before digits
+inline constexpr int kClassRowA2 = 8;       // lead byte A2
+
+// The begin marker "始##始" that opens a piece not opened by a pause mark.
+inline constexpr std::string_view kBeginMarker = "\xCA\xBC##\xCA\xBC";
+
+// Bytes of the character at p: 2 for a lead byte (0x80 or more) followed by a
+// byte that is not 0, else 1. REQUIRES: *p != 0.
+inline int CharLength(const char* p) {
+  return (static_cast<unsigned char>(p[0]) >= 0x80 && p[1] != '\0') ? 2 : 1;
+}
+
+// Class of the character at p (NUL-terminated text), the full-stop rule
+// included: "." is class 7 when the run of full stops it starts is followed
+// by a full-width or ASCII digit. A lone lead byte before the terminator is
+// classed by its lead byte alone. REQUIRES: *p != 0.
+int CharClass(const char* p);
+// The same without the full-stop rule ("." is class 4).
+int PlainCharClass(const char* p);
+
+// Offset of the first occurrence of needle in set (substring search), or -1
+// when there is none or it begins at an odd offset. An empty needle is found
+// at 0. Neither view may contain a 0 byte.
+int AlignedFind(std::string_view set, std::string_view needle);
+
+// Longest atom text in bytes; a longer run of one class continues as a new
+// atom (never splitting a double-byte character).
+inline constexpr int kMaxAtomBytes = 239;
+// Atoms a table holds; characters past it are not split into atoms (the
+// engine cuts pieces well before this).
+inline constexpr int kMaxAtoms = 2000;
+
+struct Atom {
+  char text[kMaxAtomBytes + 1];  // NUL-terminated
+  int length;                    // bytes
+  int char_class;
+};
+
+// The atoms of the piece being analysed.
+struct AtomTable {
+  Atom atoms[kMaxAtoms];
+  int count = 0;
+};
+
+// Fills the table with the atoms of the NUL-terminated piece; a leading begin
+// marker becomes atom 0 of class 0. CAPACITY: kMaxAtoms; the rest of a longer
+// piece is left out. RETURNS: the number of bytes of the piece split.
+size_t SplitAtoms(const char* piece, AtomTable& table);
+
+// Byte offset in the piece after its first max_atoms atoms (counted as
+// SplitAtoms counts them), or the piece length when it has no more atoms.
+size_t AtomPrefixBytes(const char* piece, int max_atoms);
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_ATOMS_H_

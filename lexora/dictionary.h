@@ -1,0 +1,108 @@
+// The core dictionary (file "DoZezu.dic") with its additions ("Modify.txt").
+//
+// Words are filed in buckets by their first two bytes b0, b1:
+// index = (b0 - 0x40) * 192 + (b1 - 0x40); an entry stores only the
+// remainder, the bytes after the first two. Within a bucket, entries are in
+// ascending order of (remainder by unsigned byte comparison, tag).
+// Storage is one arena for all file entries and their texts, plus one small
+// block per added entry; nothing else is allocated per entry.
+// Filled once at Init, read-only afterwards; not thread-safe while loading.
+#ifndef QUILLET_LEXORA_DICTIONARY_H_
+#define QUILLET_LEXORA_DICTIONARY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lexora/pos_tag.h"
+
+namespace quillet {
+
+// One (word, tag) entry. The remainder text lives in the dictionary's storage
+// and is reached through an offset from the entry itself, so entries stay
+// where the dictionary put them (no copies).
+struct WordEntry {
+  int32_t text_offset;  // from this entry's address to its NUL-terminated remainder
+  PosTag tag;
+  uint8_t length;       // remainder length as stored (kept in 8 bits)
+  int32_t frequency;
+  int32_t doc_freq;
+
+  const char* Text() const { return reinterpret_cast<const char*>(this) + text_offset; }
+};
+
+// A (tag, frequency) pair of GetTags.
+struct TagFreq {
+  PosTag tag;
+  int32_t frequency;
+};
+
+// Most pairs GetTags hands out: further tags of a word are dropped.
+inline constexpr int kMaxWordTags = 19;
+// Tag argument of Find and its queries meaning "any tag".
+inline constexpr int32_t kAnyTag = -1;
+// Buckets that any two bytes can address; a larger count in the file is cut
+// to this, which changes no look-up.
+inline constexpr int32_t kMaxBuckets = 192 * 192;
+
+// Bucket index of a word from its first two bytes (unsigned); negative for an
+// empty word. A one-byte word uses its terminator as second byte.
+int BucketIndex(const char* word);
+
+class LexDictionary {
+ public:
+  LexDictionary();
+  ~LexDictionary();
+  LexDictionary(const LexDictionary&) = delete;
+  LexDictionary& operator=(const LexDictionary&) = delete;
+
+  // Reads "DoZezu.dic", releasing any earlier content. RETURNS: false when the
+  // file cannot be opened (dictionary empty). Damaged content is not an
+  // error: complete entries up to the damage are kept, the rest dropped.
+  bool Load(const std::string& path);
+  // Reads "Modify.txt" and Adds each sound line. RETURNS: false when the file
+  // cannot be opened.
+  bool LoadAdditions(const std::string& path);
+  // Adds (word, tag) unless its index is outside 0..N-1 or the pair exists.
+  void Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq);
+
+  // The entry of (word, tag), tag kAnyTag meaning the word's first entry; a
+  // file entry wins over an added one. RETURNS: null when absent. Pointers
+  // stay valid until the next Load or destruction.
+  const WordEntry* Find(const char* word, int32_t tag) const;
+  bool Contains(const char* word, int32_t tag) const { return Find(word, tag) != nullptr; }
+  int32_t Frequency(const char* word, int32_t tag) const;
+  int32_t DocFreq(const char* word, int32_t tag) const;
+  // Fills out[0 .. capacity-1] with the (tag, frequency) pairs of the word:
+  // file entries first, then added ones. RETURNS: the number filled (pairs
+  // past capacity are dropped).
+  int GetTags(const char* word, TagFreq* out, int capacity) const;
+  // The one entry the lattice tests for the text: the first file entry of its
+  // bucket whose remainder begins with the text's remainder, else the first
+  // such added entry, else null. Logarithmic in the bucket size.
+  const WordEntry* FindPrefix(const char* text) const;
+
+  int32_t bucket_count() const { return bucket_count_; }
+  // Bytes held by the dictionary's storage (for the benchmarks).
+  size_t MemoryUsage() const;
+
+ private:
+  struct Bucket;
+  struct AddedEntry;
+
+  void Clear();
+  const Bucket* BucketOf(const char* word) const;  // null outside 1..N-1
+  const WordEntry* FindInFile(const Bucket& bucket, const char* rest, int32_t tag) const;
+  const WordEntry* FindAdded(const Bucket& bucket, const char* rest, int32_t tag) const;
+
+  int32_t bucket_count_ = 0;
+  std::vector<Bucket> buckets_;
+  std::unique_ptr<char[]> arena_;  // file entries (grouped by bucket), then their texts
+  size_t arena_size_ = 0;
+  std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_DICTIONARY_H_
