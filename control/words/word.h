@@ -1,0 +1,58 @@
+// CWord: the statistics of one distinct word of a document. Owned by CAllWords;
+// lists and sentences refer to it by address until CAllWords::Reset.
+#ifndef QUILLET_CONTROL_WORDS_WORD_H_
+#define QUILLET_CONTROL_WORDS_WORD_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "control/words/my_str.h"
+
+namespace quillet {
+
+class CSentence;
+
+// The CMyStr base holds the key: "word/tag" while the document is read (the
+// word part of an "/nx" key stemmed), the bare word text after the tag split.
+class CWord : public CMyStr {
+ public:
+  static constexpr int kFormatKinds = 17;  // format kinds 0..16; kind 17 is body text
+  static constexpr int kLinkKind = 15;
+  static constexpr int kTagBytes = 10;     // tag with its "/" and a terminator
+
+  CWord() = default;
+  ~CWord() override = default;
+
+  // kind 0..16 raises that format counter (16 bits, wraps as such); kind 17 or
+  // above raises count. A negative kind is ignored.
+  void AddOccurrence(int32_t kind);
+
+  // Appends `sentence` unless it is already listed (by identity). Sentences are
+  // registered in document order, so only the last entry needs checking.
+  void AddSentence(CSentence* sentence);
+  // Every sentence that contains the word, each once, in the order first seen.
+  const std::vector<CSentence*>& Sentences() const { return sentences_; }
+
+  // The tag with its leading "/" ("/n", "/nx", "/term"); "" before the split.
+  const char* Tag() const { return tag_; }
+  // Copies at most kTagBytes - 1 bytes of `tag` (null gives "").
+  void SetTag(const char* tag);
+
+  // Record fields, as read and written by the keyword and abstract stages.
+  uint32_t count = 0;           // occurrences (a term: its own count)
+  int32_t value = 0;            // analyzer value (docFreq) of the latest occurrence
+  uint32_t lastPosition = 0;    // 0: none yet
+  uint32_t firstPosition = 0;   // 0: none yet
+  double weight = 0.0;          // keyword weight; 0.0 unless accepted as a keyword
+  uint16_t formats[kFormatKinds] = {};  // occurrences inside each format kind
+  CMyStr surface;               // the word as last written, without its tag
+  double termBase = 0.0;        // a term only; 0.0 for ordinary words
+
+ private:
+  char tag_[kTagBytes] = {};
+  std::vector<CSentence*> sentences_;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONTROL_WORDS_WORD_H_

@@ -1,0 +1,92 @@
+// CWordList: a list of references to words (not owned), each with a signed
+// extra value (a sentence list's position gap; 0 in keyword lists).
+// Entries live in one growing block and are linked by index, so a list costs
+// no allocation per entry. Single-threaded; not copyable.
+#ifndef QUILLET_CONTROL_WORDS_WORD_LIST_H_
+#define QUILLET_CONTROL_WORDS_WORD_LIST_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace quillet {
+
+class CWord;
+
+struct CWordEntry {
+  CWord* word = nullptr;
+  int32_t extra = 0;
+};
+
+// How a sentence ends, judged on the tag of its last word entry (abstract
+// selection): "/w" punctuated; "/nx" or "/m" western; any other tag Chinese.
+enum class SentenceEnding { kPunctuated, kWestern, kChinese };
+
+class CWordList {
+ public:
+  static constexpr int32_t kNone = -1;  // index of no entry
+
+  CWordList() = default;
+  virtual ~CWordList() = default;
+  CWordList(const CWordList&) = delete;
+  CWordList& operator=(const CWordList&) = delete;
+
+  // Appends a new entry at the tail (CMutWordList inserts sorted instead).
+  virtual void Add(CWord* word, int32_t extra);
+  // True here; CMutWordList admits keywords and weighs them.
+  virtual bool Accept(CWord* word, int32_t total);
+
+  // Plain append at the tail, whatever the list's Add does.
+  void Append(CWord* word, int32_t extra);
+  // Frees all entries; the words are untouched.
+  void RemoveAll();
+
+  // Sum of the weights of all entries but the last, plus the last entry's
+  // weight unless the sentence ends punctuated; sets *ending. Defined with the
+  // abstract selection. REQUIRES: at least one entry.
+  double Score(SentenceEnding* ending) const;
+
+  // Walking the list: for (int32_t i = Head(); i != kNone; i = Next(i)) Entry(i).
+  // Indices stay valid until RemoveAll.
+  bool Empty() const { return head_ == kNone; }
+  int32_t Head() const { return head_; }
+  int32_t Tail() const { return tail_; }
+  int32_t Next(int32_t i) const { return nodes_[i].next; }
+  CWordEntry& Entry(int32_t i) { return nodes_[i].entry; }
+  const CWordEntry& Entry(int32_t i) const { return nodes_[i].entry; }
+
+  // Range-for over the entries in list order.
+  template <typename List, typename Value>
+  class Iter {
+   public:
+    Iter(List* list, int32_t i) : list_(list), i_(i) {}
+    Value& operator*() const { return list_->Entry(i_); }
+    Value* operator->() const { return &list_->Entry(i_); }
+    Iter& operator++() { i_ = list_->Next(i_); return *this; }
+    bool operator!=(const Iter& o) const { return i_ != o.i_; }
+    bool operator==(const Iter& o) const { return i_ == o.i_; }
+   private:
+    List* list_;
+    int32_t i_;
+  };
+  Iter<CWordList, CWordEntry> begin() { return {this, head_}; }
+  Iter<CWordList, CWordEntry> end() { return {this, kNone}; }
+  Iter<const CWordList, const CWordEntry> begin() const { return {this, head_}; }
+  Iter<const CWordList, const CWordEntry> end() const { return {this, kNone}; }
+
+ protected:
+  // Links a new entry after entry `after` (at the head when kNone); returns its index.
+  int32_t InsertAfter(int32_t after, CWord* word, int32_t extra);
+
+ private:
+  struct Node {
+    CWordEntry entry;
+    int32_t next = kNone;
+  };
+  std::vector<Node> nodes_;
+  int32_t head_ = kNone;
+  int32_t tail_ = kNone;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONTROL_WORDS_WORD_LIST_H_
