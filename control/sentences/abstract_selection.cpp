@@ -1,0 +1,100 @@
+// CAllSentences::SelectAbstract: scoring, ranking and choice of the abstract.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "control/sentences/all_sentences.h"
+#include "control/sentences/candidate_ranking.h"
+#include "control/sentences/sentence_score.h"
+#include "control/words/word.h"
+#include "control/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+constexpr char kChineseFullStop[] = "\xA1\xA3";
+constexpr char kWesternFullStop[] = ".";
+
+bool HasEntries(const CSentence& sentence) {
+  return sentence.Words() != nullptr && !sentence.Words()->Empty();
+}
+
+bool HasTwoEntries(const CSentence& sentence) {
+  if (!HasEntries(sentence)) return false;
+  const CWordList& words = *sentence.Words();
+  return words.Next(words.Head()) != CWordList::kNone;
+}
+
+// The title of an HTML document is its first text unit: its first word was
+// counted inside the title.
+bool IsTitleSentence(const CSentence& sentence) {
+  if (!HasEntries(sentence)) return false;
+  const CWord* first = sentence.Words()->Entry(sentence.Words()->Head()).word;
+  return first != nullptr && first->formats[0] != 0;
+}
+
+// Sets the sentence's score and completes its final punctuation.
+void ScoreSentence(CSentence& sentence) {
+  SentenceEnding ending = SentenceEnding::kPunctuated;
+  double score = HasEntries(sentence) ? sentence.Words()->Score(&ending) : 0.0;
+  if (IsBoilerplate(sentence.Text())) score = 0.0;
+  sentence.SetScore(score);
+  if (ending == SentenceEnding::kPunctuated) return;
+  std::string text(sentence.Text(), static_cast<size_t>(sentence.Length()));
+  text += ending == SentenceEnding::kChinese ? kChineseFullStop : kWesternFullStop;
+  sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+}  // namespace
+
+AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength) {
+  AbstractSelection outcome;
+  if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
+  if (IsTitleSentence(*sentences_.front())) sentences_.pop_front();
+  if (sentences_.empty()) return outcome;
+  outcome.ran = true;
+
+  for (auto& sentence : sentences_) ScoreSentence(*sentence);
+  CSentence& lead = *sentences_.front();
+  lead.SetScore(lead.Score() * 2);
+
+  std::vector<RankingOffer> offers;
+  offers.reserve(sentences_.size());
+  uint32_t position = 0;
+  for (const auto& sentence : sentences_) {
+    offers.push_back({{++position, sentence->Text(), sentence->Score(), sentence->Length()},
+                      HasTwoEntries(*sentence)});
+  }
+  RankingResult ranking = RankCandidates(offers);
+  const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
+  const double sentences = static_cast<double>(sentences_.size());
+  const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
+
+  // Greedy walk: up to quota + 1 candidates above the average within maxLength.
+  std::vector<Candidate> chosen;
+  int64_t accepted = 0;
+  int64_t length = 0;
+  size_t next = 0;
+  const std::vector<Candidate>& ranked = ranking.ranked;
+  while (accepted <= quota && next < ranked.size()) {
+    const Candidate& candidate = ranked[next++];
+    if (length + candidate.length <= maxLength && candidate.score > average) {
+      chosen.push_back(candidate);
+      ++accepted;
+      length += candidate.length;
+    }
+  }
+  if (accepted == 0) return outcome;
+  // Top-up in rank order to minLength, whatever the score and past maxLength.
+  while (length < minLength && next < ranked.size()) {
+    chosen.push_back(ranked[next]);
+    length += ranked[next++].length;
+  }
+  std::sort(chosen.begin(), chosen.end(),
+            [](const Candidate& a, const Candidate& b) { return a.position < b.position; });
+  outcome.texts.reserve(chosen.size());
+  for (const Candidate& candidate : chosen) outcome.texts.push_back(candidate.text);
+  return outcome;
+}
+
+}  // namespace quillet

@@ -1,0 +1,74 @@
+#include "control/sentences/all_sentences.h"
+
+#include "control/words/word.h"
+#include "control/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+constexpr unsigned char kIdeographicSpaceByte = 0xA1;  // the GBK ideographic space is A1 A1
+
+// Overwrites trailing ASCII spaces and ideographic spaces with NUL. The first
+// byte is looked at only as the first half of an ideographic space.
+void TrimTrailing(char* text) {
+  auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t i = std::char_traits<char>::length(text);
+  if (i == 0) return;
+  --i;
+  while (i > 0) {
+    if (byte(i) == ' ') {
+      text[i] = '\0';
+      i -= 1;
+    } else if (byte(i) == kIdeographicSpaceByte && byte(i - 1) == kIdeographicSpaceByte) {
+      text[i - 1] = '\0';
+      if (i < 2) break;
+      i -= 2;
+    } else {
+      break;
+    }
+  }
+}
+
+// Past the leading ideographic spaces.
+char* SkipLeading(char* text) {
+  while (static_cast<unsigned char>(text[0]) == kIdeographicSpaceByte &&
+         static_cast<unsigned char>(text[1]) == kIdeographicSpaceByte) {
+    text += 2;
+  }
+  return text;
+}
+
+}  // namespace
+
+CAllSentences::~CAllSentences() { Clear(); }
+
+void CAllSentences::AddSentence(char* text, CWordList*& words) {
+  CWordList* list = words;
+  words = nullptr;
+  if (text == nullptr || text[0] == '\0') {
+    delete list;
+    return;
+  }
+  TrimTrailing(text);
+  char* start = SkipLeading(text);
+  if (start[0] == '\0') {
+    delete list;
+    return;
+  }
+  auto sentence = std::make_unique<CSentence>();
+  if (list != nullptr) {
+    for (CWordEntry& entry : *list) {
+      if (entry.word != nullptr) entry.word->AddSentence(sentence.get());
+    }
+  }
+  sentence->Set(start, 0);
+  sentence->AttachWords(list);
+  sentences_.push_back(std::move(sentence));
+}
+
+void CAllSentences::Clear() {
+  // Destroy from the head, as the list is walked.
+  while (!sentences_.empty()) sentences_.pop_front();
+}
+
+}  // namespace quillet
