@@ -1,0 +1,347 @@
+#include "lexora/dictionary.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "lexora/file_bytes.h"
+
+namespace quillet {
+
+// The file entries of a bucket are entries [first, first + count) of the
+// arena; added entries form a list in ascending order.
+struct LexDictionary::Bucket {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  bool sorted = true;  // file entries in ascending order: prefix search may bisect
+  AddedEntry* added = nullptr;
+};
+
+// An added entry and its remainder share one block.
+struct LexDictionary::AddedEntry {
+  AddedEntry* next;
+  WordEntry entry;
+};
+
+namespace {
+
+// Bytes of a file entry before its remainder: tag, frequency, docFreq, length.
+constexpr size_t kEntryHeaderBytes = 2 + 4 + 4 + 1;
+// "Modify.txt" is read in pieces of at most this many bytes.
+constexpr size_t kAdditionLineBytes = 127;
+// Longest tag word of "Modify.txt".
+constexpr size_t kMaxTagWordBytes = 3;
+
+// The word's remainder: the bytes after its first two ("" for shorter words).
+const char* Remainder(const char* word) {
+  if (word[0] == '\0') return word;
+  if (word[1] == '\0') return word + 1;
+  return word + 2;
+}
+
+// Entry order: remainder by unsigned byte comparison, then tag (skipped when
+// the tag is kAnyTag).
+int Compare(const WordEntry& entry, const char* rest, int32_t tag) {
+  const int by_text = std::strcmp(entry.Text(), rest);
+  if (by_text != 0 || tag == kAnyTag) return by_text;
+  const int32_t own = entry.tag;
+  return own < tag ? -1 : (own > tag ? 1 : 0);
+}
+
+bool BeginsWith(const char* text, const char* prefix, size_t prefix_length) {
+  return std::strncmp(text, prefix, prefix_length) == 0;
+}
+
+bool Ascending(const WordEntry& a, const WordEntry& b) {
+  const int by_text = std::strcmp(a.Text(), b.Text());
+  return by_text < 0 || (by_text == 0 && a.tag <= b.tag);
+}
+
+// Parses a decimal int32 as "%d" does (white space, sign, digits) from *p.
+bool ParseInt(const char** p, int32_t* out) {
+  const char* s = *p;
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(s, &end, 10);
+  if (end == s || errno != 0 || value < std::numeric_limits<int32_t>::min() ||
+      value > std::numeric_limits<int32_t>::max()) {
+    return false;
+  }
+  *out = static_cast<int32_t>(value);
+  *p = end;
+  return true;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+int BucketIndex(const char* word) {
+  const int b0 = static_cast<unsigned char>(word[0]);
+  if (b0 == 0) return -1;
+  const int b1 = static_cast<unsigned char>(word[1]);
+  return (b0 - 0x40) * 192 + (b1 - 0x40);
+}
+
+LexDictionary::LexDictionary() = default;
+LexDictionary::~LexDictionary() = default;
+
+void LexDictionary::Clear() {
+  bucket_count_ = 0;
+  buckets_.clear();
+  buckets_.shrink_to_fit();
+  arena_.reset();
+  arena_size_ = 0;
+  added_blocks_.clear();
+}
+
+bool LexDictionary::Load(const std::string& path) {
+  Clear();
+  FileBytes file;
+  if (!file.Read(path)) return false;
+  ByteReader in(file.data(), file.size());
+
+  int32_t declared = 0;
+  if (!in.ReadI32(&declared) || declared <= 0) return true;
+  const int32_t count = declared < kMaxBuckets ? declared : kMaxBuckets;
+
+  // First walk: how many complete entries each bucket has, and their text.
+  // Reading stops at a negative count or at the first incomplete entry.
+  buckets_.resize(static_cast<size_t>(count));
+  size_t entries = 0;
+  size_t text_bytes = 0;
+  const size_t arena_limit = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  const size_t body = in.position();
+  bool damaged = false;
+  for (int32_t b = 0; b < count && !damaged; ++b) {
+    int32_t c = 0;
+    if (!in.ReadI32(&c) || c < 0) break;
+    buckets_[b].first = static_cast<uint32_t>(entries);
+    for (int32_t e = 0; e < c; ++e) {
+      if (!in.Has(kEntryHeaderBytes)) { damaged = true; break; }
+      in.Skip(kEntryHeaderBytes - 1);
+      const size_t length = in.ReadU8();
+      if (!in.Has(length) ||
+          (entries + 1) * sizeof(WordEntry) + text_bytes + length + 1 > arena_limit) {
+        damaged = true;
+        break;
+      }
+      in.Skip(length);
+      ++entries;
+      text_bytes += length + 1;
+      ++buckets_[b].count;
+    }
+  }
+
+  // Second walk: fill the arena, entries first, their texts after them.
+  arena_size_ = entries * sizeof(WordEntry) + text_bytes;
+  arena_.reset(new char[arena_size_ > 0 ? arena_size_ : 1]);
+  auto* slots = reinterpret_cast<WordEntry*>(arena_.get());
+  char* text = arena_.get() + entries * sizeof(WordEntry);
+  in.Seek(body);
+  size_t next = 0;
+  for (int32_t b = 0; b < count; ++b) {
+    Bucket& bucket = buckets_[b];
+    if (next == entries) break;
+    int32_t c = 0;
+    in.ReadI32(&c);
+    for (uint32_t e = 0; e < bucket.count; ++e) {
+      WordEntry* entry = new (&slots[next++]) WordEntry{};
+      entry->tag = in.ReadU16();
+      entry->frequency = in.ReadI32Unchecked();
+      entry->doc_freq = in.ReadI32Unchecked();
+      entry->length = in.ReadU8();
+      std::memcpy(text, in.current(), entry->length);
+      in.Skip(entry->length);
+      text[entry->length] = '\0';
+      entry->text_offset = static_cast<int32_t>(text - reinterpret_cast<char*>(entry));
+      text += entry->length + 1;
+      if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = false;
+    }
+  }
+  bucket_count_ = count;
+  return true;
+}
+
+bool LexDictionary::LoadAdditions(const std::string& path) {
+  FileBytes file;
+  if (!file.Read(path)) return false;
+  const char* data = file.data();
+  const size_t size = file.size();
+  char line[kAdditionLineBytes + 1];
+  size_t at = 0;
+  while (at < size) {
+    // One piece: up to the line feed (kept) or kAdditionLineBytes bytes.
+    size_t n = 0;
+    while (n < kAdditionLineBytes && at < size) {
+      const char c = data[at++];
+      line[n++] = c;
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
+    char* tab = std::strchr(line, '\t');
+    if (tab == nullptr) break;
+    const char* p = tab + 1;
+    int32_t frequency = 0;
+    int32_t doc_freq = 0;
+    if (!ParseInt(&p, &frequency) || !ParseInt(&p, &doc_freq)) continue;
+    while (IsSpace(*p)) ++p;
+    const char* tag_word = p;
+    while (*p != '\0' && !IsSpace(*p)) ++p;
+    const size_t tag_length = static_cast<size_t>(p - tag_word);
+    if (tag_length == 0 || tag_length > kMaxTagWordBytes) continue;
+    const PosTag tag = static_cast<PosTag>((static_cast<unsigned char>(tag_word[0]) << 8) |
+                                           static_cast<unsigned char>(tag_length > 1 ? tag_word[1] : 0));
+    *tab = '\0';
+    Add(line, tag, frequency, doc_freq);
+  }
+  return true;
+}
+
+void LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq) {
+  const int index = BucketIndex(word);
+  if (index < 0 || index >= bucket_count_) return;
+  Bucket& bucket = buckets_[index];
+  const char* rest = Remainder(word);
+  if (FindInFile(bucket, rest, tag) != nullptr || FindAdded(bucket, rest, tag) != nullptr) return;
+
+  const size_t length = std::strlen(rest);
+  std::unique_ptr<char[]> block(new char[sizeof(AddedEntry) + length + 1]);
+  auto* added = new (block.get()) AddedEntry{nullptr, WordEntry{}};
+  char* text = block.get() + sizeof(AddedEntry);
+  std::memcpy(text, rest, length + 1);
+  added->entry.text_offset = static_cast<int32_t>(text - reinterpret_cast<char*>(&added->entry));
+  added->entry.tag = tag;
+  added->entry.length = static_cast<uint8_t>(length);
+  added->entry.frequency = frequency;
+  added->entry.doc_freq = doc_freq;
+
+  AddedEntry** link = &bucket.added;
+  while (*link != nullptr && Compare((*link)->entry, rest, tag) < 0) link = &(*link)->next;
+  added->next = *link;
+  *link = added;
+  added_blocks_.push_back(std::move(block));
+}
+
+const LexDictionary::Bucket* LexDictionary::BucketOf(const char* word) const {
+  const int index = BucketIndex(word);
+  if (index < 1 || index >= bucket_count_) return nullptr;
+  return &buckets_[index];
+}
+
+const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* rest,
+                                           int32_t tag) const {
+  const auto* entries = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket.first;
+  int low = 0;
+  int high = static_cast<int>(bucket.count) - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const int order = Compare(entries[middle], rest, tag);
+    if (order == 0) {
+      int found = middle;
+      if (tag == kAnyTag) {
+        while (found > 0 && std::strcmp(entries[found - 1].Text(), rest) == 0) --found;
+      }
+      return &entries[found];
+    }
+    if (order < 0) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return nullptr;
+}
+
+const WordEntry* LexDictionary::FindAdded(const Bucket& bucket, const char* rest,
+                                          int32_t tag) const {
+  for (const AddedEntry* a = bucket.added; a != nullptr; a = a->next) {
+    if (Compare(a->entry, rest, tag) == 0) return &a->entry;
+  }
+  return nullptr;
+}
+
+const WordEntry* LexDictionary::Find(const char* word, int32_t tag) const {
+  const Bucket* bucket = BucketOf(word);
+  if (bucket == nullptr) return nullptr;
+  const char* rest = Remainder(word);
+  const WordEntry* entry = FindInFile(*bucket, rest, tag);
+  return entry != nullptr ? entry : FindAdded(*bucket, rest, tag);
+}
+
+int32_t LexDictionary::Frequency(const char* word, int32_t tag) const {
+  const WordEntry* entry = Find(word, tag);
+  return entry != nullptr ? entry->frequency : 0;
+}
+
+int32_t LexDictionary::DocFreq(const char* word, int32_t tag) const {
+  const WordEntry* entry = Find(word, tag);
+  return entry != nullptr ? entry->doc_freq : 0;
+}
+
+int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
+  const Bucket* bucket = BucketOf(word);
+  if (bucket == nullptr) return 0;
+  const char* rest = Remainder(word);
+  int n = 0;
+  const WordEntry* first = FindInFile(*bucket, rest, kAnyTag);
+  if (first != nullptr) {
+    const auto* end = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket->first + bucket->count;
+    for (const WordEntry* e = first; e != end && std::strcmp(e->Text(), rest) == 0; ++e) {
+      if (n < capacity) out[n++] = TagFreq{e->tag, e->frequency};
+    }
+  }
+  const AddedEntry* a = bucket->added;
+  while (a != nullptr && std::strcmp(a->entry.Text(), rest) != 0) a = a->next;
+  for (; a != nullptr && std::strcmp(a->entry.Text(), rest) == 0; a = a->next) {
+    if (n < capacity) out[n++] = TagFreq{a->entry.tag, a->entry.frequency};
+  }
+  return n;
+}
+
+const WordEntry* LexDictionary::FindPrefix(const char* text) const {
+  const Bucket* bucket = BucketOf(text);
+  if (bucket == nullptr) return nullptr;
+  const char* rest = Remainder(text);
+  const size_t rest_length = std::strlen(rest);
+  const auto* entries = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket->first;
+  const uint32_t count = bucket->count;
+  if (bucket->sorted) {
+    // Entries that begin with rest follow one another from the first entry
+    // not below rest.
+    uint32_t low = 0;
+    uint32_t high = count;
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      if (std::strcmp(entries[middle].Text(), rest) < 0) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low < count && BeginsWith(entries[low].Text(), rest, rest_length)) return &entries[low];
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (BeginsWith(entries[i].Text(), rest, rest_length)) return &entries[i];
+    }
+  }
+  for (const AddedEntry* a = bucket->added; a != nullptr; a = a->next) {
+    if (BeginsWith(a->entry.Text(), rest, rest_length)) return &a->entry;
+  }
+  return nullptr;
+}
+
+size_t LexDictionary::MemoryUsage() const {
+  size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket);
+  for (const auto& block : added_blocks_) {
+    const auto* added = reinterpret_cast<const AddedEntry*>(block.get());
+    bytes += sizeof(AddedEntry) + added->entry.length + 1;
+  }
+  return bytes + added_blocks_.capacity() * sizeof(std::unique_ptr<char[]>);
+}
+
+}  // namespace quillet

@@ -1,0 +1,68 @@
+// Whole-file reading and a bounds-checked little-endian reader over the bytes,
+// for the analyzer's data files.
+#ifndef QUILLET_LEXORA_FILE_BYTES_H_
+#define QUILLET_LEXORA_FILE_BYTES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// The bytes of one file, read whole.
+class FileBytes {
+ public:
+  // RETURNS: false when the file cannot be opened; a read error ends the data
+  // early (the bytes read so far are kept).
+  bool Read(const std::string& path);
+  const char* data() const { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+// Reads little-endian values from a byte range. The Read* calls with a bool
+// result fail, reading nothing, when too few bytes remain; the others
+// REQUIRE Has(n) to have been checked by the caller.
+class ByteReader {
+ public:
+  ByteReader(const char* data, size_t size) : data_(data), size_(size) {}
+
+  bool Has(size_t n) const { return size_ - position_ >= n; }
+  size_t position() const { return position_; }
+  size_t remaining() const { return size_ - position_; }
+  const char* current() const { return data_ + position_; }
+  void Seek(size_t position) { position_ = position; }
+  void Skip(size_t n) { position_ += n; }
+
+  bool ReadI32(int32_t* out) {
+    if (!Has(4)) return false;
+    *out = ReadI32Unchecked();
+    return true;
+  }
+  int32_t ReadI32Unchecked() {
+    uint32_t v;
+    std::memcpy(&v, data_ + position_, 4);
+    position_ += 4;
+    return static_cast<int32_t>(v);
+  }
+  uint16_t ReadU16() {
+    uint16_t v;
+    std::memcpy(&v, data_ + position_, 2);
+    position_ += 2;
+    return v;
+  }
+  uint8_t ReadU8() { return static_cast<uint8_t>(data_[position_++]); }
+
+ private:
+  const char* data_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_FILE_BYTES_H_

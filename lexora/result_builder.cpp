@@ -1,0 +1,80 @@
+#include "lexora/result_builder.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "stemmer/porter_stemmer.h"
+
+namespace quillet {
+namespace {
+
+char FirstLetter(int32_t tag) { return TagFirst(static_cast<PosTag>(tag)); }
+char SecondLetter(int32_t tag) { return TagSecond(static_cast<PosTag>(tag)); }
+
+// Mean of docFreq values, rounded toward zero, without 32-bit overflow.
+int32_t Mean(int64_t sum, int64_t count) { return static_cast<int32_t>(sum / count); }
+
+// Tag of a word standing alone: "u?" becomes "u", "ss" becomes "nx".
+PosTag NormalisedTag(int32_t tag) {
+  if (FirstLetter(tag) == 'u' && SecondLetter(tag) != '\0') return kTagAuxiliary;
+  if (tag == kTagLetters) return kTagLatin;
+  return static_cast<PosTag>(tag);
+}
+
+}  // namespace
+
+void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
+                  ResultList& results) {
+  const WordItem* words = candidate.words;
+  char joined[3 * (kMaxWordBytes + 1)];
+  char stemmed[kMaxWordBytes + 1];
+  for (int i = 1; i < kMaxResultItems && words[i].text[0] != '\0'; ++i) {
+    const WordItem& a = words[i];
+    const size_t a_length = std::strlen(a.text);
+    const WordItem* b = i + 1 < kMaxResultItems ? &words[i + 1] : nullptr;
+    const size_t b_length = b != nullptr ? std::strlen(b->text) : 0;
+
+    if (a_length == 2 && b != nullptr && std::strcmp(a.text, b->text) == 0) {
+      // AA, and AAB when a noun follows a verb reduplication.
+      const bool verb = FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v';
+      const bool noun = FirstLetter(a.tag) == 'n' || FirstLetter(b->tag) == 'n';
+      PosTag tag = verb ? kTagVerb : (noun ? kTagNoun : kTagAuxiliary);
+      int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreq(a.text, a.tag)) +
+                               dictionary.DocFreq(b->text, b->tag), 2);
+      std::memcpy(joined, a.text, 2);
+      std::memcpy(joined + 2, b->text, 2);
+      size_t length = 4;
+      ++i;
+      const WordItem* c = i + 1 < kMaxResultItems ? &words[i + 1] : nullptr;
+      if (c != nullptr && std::strlen(c->text) == 2 && tag == kTagVerb &&
+          FirstLetter(c->tag) == 'n') {
+        ++i;
+        std::memcpy(joined + length, c->text, 2);
+        length += 2;
+        value = Mean(static_cast<int64_t>(dictionary.DocFreq(c->text, c->tag)) + 2 * int64_t{value}, 3);
+      }
+      results.Append(std::string_view(joined, length), tag, value);
+      continue;
+    }
+    if (a_length == 2 && b_length == 4 && std::memcmp(a.text, b->text, 2) == 0 &&
+        (FirstLetter(a.tag) == 'v' || FirstLetter(a.tag) == 'a')) {
+      // A + AB.
+      const PosTag tag =
+          (FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v') ? kTagVerb : kTagAdjective;
+      const int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreq(a.text, a.tag)) +
+                                     dictionary.DocFreq(b->text, b->tag), 2);
+      std::memcpy(joined, a.text, 2);
+      std::memcpy(joined + 2, b->text, 4);
+      results.Append(std::string_view(joined, 6), tag, value);
+      ++i;
+      continue;
+    }
+    // A word standing alone: its value through the stemmed copy.
+    const PosTag tag = NormalisedTag(a.tag);
+    std::memcpy(stemmed, a.text, a_length + 1);
+    PorterStem(stemmed);
+    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreq(stemmed, tag));
+  }
+}
+
+}  // namespace quillet

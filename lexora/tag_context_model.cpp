@@ -1,0 +1,79 @@
+#include "lexora/tag_context_model.h"
+
+#include "lexora/file_bytes.h"
+
+namespace quillet {
+
+bool TagContextModel::Load(const std::string& path) {
+  tag_count_ = 0;
+  tags_.clear();
+  values_.clear();
+  record_count_ = 0;
+  FileBytes file;
+  if (!file.Read(path)) return false;
+  ByteReader in(file.data(), file.size());
+
+  // A tag list that the file cannot hold leaves the model empty.
+  int32_t t = 0;
+  if (!in.ReadI32(&t) || t < 0 || static_cast<uint64_t>(t) * 4 > in.remaining()) return true;
+  tags_.resize(static_cast<size_t>(t));
+  for (int32_t& tag : tags_) tag = in.ReadI32Unchecked();
+  tag_count_ = t;
+
+  // Whole records only: a record cut short by the end of the file is dropped.
+  const uint64_t record_values = 2 + static_cast<uint64_t>(t) + static_cast<uint64_t>(t) * t;
+  const uint64_t records = in.remaining() / (record_values * 4);
+  values_.resize(static_cast<size_t>(records * record_values));
+  for (int32_t& value : values_) value = in.ReadI32Unchecked();
+  record_count_ = static_cast<int64_t>(records);
+  return true;
+}
+
+int64_t TagContextModel::RecordOf(int32_t key) const {
+  if (record_count_ == 0) return -1;
+  if (key == 0) return 0;
+  const int64_t stride = 2 + static_cast<int64_t>(tag_count_) * (1 + tag_count_);
+  int64_t r = 0;
+  while (r < record_count_ && values_[r * stride] < key) ++r;
+  if (r < record_count_ && values_[r * stride] == key) return r * stride;
+  return -1;
+}
+
+int TagContextModel::TagPosition(int32_t tag) const {
+  int low = 0;
+  int high = tag_count_ - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    if (tags_[middle] == tag) return middle;
+    if (tags_[middle] < tag) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return -1;
+}
+
+double TagContextModel::Probability(int32_t key, int32_t previous, int32_t current) const {
+  const int64_t record = RecordOf(key);
+  if (record < 0) return kFloorProbability;
+  const int p = TagPosition(previous);
+  const int c = TagPosition(current);
+  if (p < 0 || c < 0) return kFloorProbability;
+  const int32_t* r = values_.data() + record;
+  const int32_t total = r[1];
+  const int32_t f = r[2 + p];
+  const int32_t m = r[2 + tag_count_ + static_cast<int64_t>(p) * tag_count_ + c];
+  if (f == 0 || m == 0) return kFloorProbability;
+  return (0.9 * m) / f + (0.1 * f) / total;
+}
+
+int32_t TagContextModel::TagFrequency(int32_t key, int32_t tag) const {
+  const int64_t record = RecordOf(key);
+  if (record < 0) return 0;
+  const int p = TagPosition(tag);
+  if (p < 0) return 0;
+  return values_[record + 2 + p];
+}
+
+}  // namespace quillet
