@@ -1,0 +1,51 @@
+#include "tests/support/temp_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/data_files.h"
+
+namespace quillet::testing {
+
+namespace fs = std::filesystem;
+
+TempDrive::TempDrive() {
+  std::string pattern = (fs::temp_directory_path() / "quillet-drive-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create " << pattern;
+  root_ = pattern;
+  fs::create_directories(DataFolder());
+  if (const char* old = std::getenv("QUILLET_DRIVE_C")) saved_ = old;
+  setenv("QUILLET_DRIVE_C", root_.c_str(), 1);
+}
+
+TempDrive::~TempDrive() {
+  if (saved_) {
+    setenv("QUILLET_DRIVE_C", saved_->c_str(), 1);
+  } else {
+    unsetenv("QUILLET_DRIVE_C");
+  }
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+std::string TempDrive::DataFolder() const { return root_ + "/Program files/Kovado/Kovado toolbar/data/"; }
+
+void TempDrive::WriteData(const std::string& name, const std::string& bytes) const {
+  WriteFile(DataFolder() + name, bytes);
+}
+
+void TempDrive::CopyData(const std::string& source, const std::string& name) const {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) ADD_FAILURE() << "cannot read " << source;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  WriteData(name, bytes.str());
+}
+
+std::string GoldenDir() { return QUILLET_GOLDEN_DIR; }
+
+}  // namespace quillet::testing
