@@ -1,4 +1,13 @@
-// Placeholder until the pipeline and shell land.
-#include <cstdint>
+// The C entry points of libquillet.so that belong to the pipeline.
+#include "control/pipeline/parser.h"
+
 #define QUILLET_EXPORT extern "C" __attribute__((visibility("default")))
-QUILLET_EXPORT void Parser(void) {}
+
+// Summarizes the fixed input file into the fixed summary file. Nothing is
+// reported; no exception leaves the library.
+QUILLET_EXPORT void Parser(void) {
+  try {
+    quillet::Parser();
+  } catch (...) {
+  }
+}
