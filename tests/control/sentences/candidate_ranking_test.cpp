@@ -1,0 +1,76 @@
+#include "control/sentences/candidate_ranking.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+std::vector<uint32_t> Positions(const RankingResult& result) {
+  std::vector<uint32_t> positions;
+  for (const Candidate& c : result.ranked) positions.push_back(c.position);
+  return positions;
+}
+
+struct Offers {
+  std::deque<std::string> texts;  // stable addresses
+  std::vector<RankingOffer> list;
+  void Add(std::string text, double score, bool enough_words = true) {
+    texts.push_back(std::move(text));
+    const std::string& t = texts.back();
+    list.push_back({{static_cast<uint32_t>(list.size() + 1), t.c_str(), score, static_cast<int32_t>(t.size())},
+                    enough_words});
+  }
+};
+
+TEST(CandidateRankingTest, OrderOfTiesAtAndBelowTheTop) {
+  Offers offers;
+  offers.Add("lead", 1);   // 1: first candidate
+  offers.Add("bee", 5);    // 2: new top
+  offers.Add("cat", 5);    // 3: equal to the top: in front of it
+  offers.Add("dog", 3);    // 4: behind the fives
+  offers.Add("eel", 3);    // 5: behind the earlier three
+  offers.Add("fox", 5);    // 6: top again
+  offers.Add("cats", 5);   // contains "cat" of equal score: left out
+  offers.Add("eelx", 4);   // contains "eel" of another score: kept
+  offers.Add("gnu", 9, false);  // one word entry: left out
+  for (auto rank : {RankCandidates, RankCandidatesByWalk}) {
+    const RankingResult result = rank(offers.list);
+    EXPECT_EQ(Positions(result), (std::vector<uint32_t>{6, 3, 2, 8, 4, 5, 1}));
+    EXPECT_EQ(result.count, 6u);
+    EXPECT_EQ(result.sum, 5 + 5 + 3 + 3 + 5 + 4);
+  }
+}
+
+// Random documents with few scores (large groups of equal score, past the
+// size where the fast form indexes a group) and texts over a small alphabet
+// (many containments, both ways): the fast form must give the walk's result.
+TEST(CandidateRankingTest, FastFormMatchesTheWalk) {
+  std::mt19937 random(3);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    const int alphabet = 2 + trial % 4;
+    const int max_length = trial % 3 == 0 ? 6 : 24;
+    const int scores = 1 + trial % 5;
+    Offers offers;
+    const int count = 50 + static_cast<int>(random() % 600);
+    for (int i = 0; i < count; ++i) {
+      std::string text(1 + random() % max_length, 'a');
+      for (char& ch : text) ch = static_cast<char>('a' + random() % alphabet);
+      if (random() % 8 == 0 && !offers.texts.empty()) text = offers.texts[random() % offers.texts.size()];
+      offers.Add(text, static_cast<double>(random() % scores) - (trial % 2 == 0 ? 0.0 : 1.0), random() % 10 != 0);
+    }
+    const RankingResult fast = RankCandidates(offers.list);
+    const RankingResult walk = RankCandidatesByWalk(offers.list);
+    EXPECT_EQ(Positions(fast), Positions(walk));
+    EXPECT_EQ(fast.count, walk.count);
+    EXPECT_EQ(fast.sum, walk.sum);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
