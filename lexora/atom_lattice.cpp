@@ -1,0 +1,91 @@
+#include "lexora/atom_lattice.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "lexora/costs.h"
+#include "lexora/numbers.h"
+#include "lexora/pos_tag.h"
+#include "lexora/word_item.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kYear = "\xC4\xEA";   // 年
+constexpr std::string_view kMonth = "\xD4\xC2";  // 月
+constexpr std::string_view kPeriodEnds = "\xC4\xA9\xC4\xDA\xD6\xD0\xB5\xD7\xC7\xB0\xBC\xE4\xB3\xF5";  // 末内中底前间初
+
+void AddAtomEdge(WordLattice& lattice, uint32_t i, int char_class) {
+  switch (char_class) {
+    case kClassMarker:
+      lattice.AddEdge(i, i + 1, 0.0, 0);
+      break;
+    case kClassLetters:
+    case kClassWideLetter:
+      lattice.AddEdge(i, i + 1, 0.0, kTagLetters);
+      break;
+    case kClassSymbol:
+      lattice.AddEdge(i, i + 1, 0.0, kTagSymbol);
+      break;
+    case kClassWideDigit:
+    case kClassRowA2:
+      lattice.AddEdge(i, i + 1, 0.0, kTagNumber);
+      break;
+    default:  // Chinese characters and every other double-byte character
+      lattice.AddEdge(i, i + 1, UnknownWordCost(), 0);
+      break;
+  }
+}
+
+// 年底, 月初 and the like right after a number (atom i - 1).
+bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
+  if (i < 1 || word.size() != 4) return false;
+  const std::string_view head = word.substr(0, 2);
+  if (head != kYear && head != kMonth) return false;
+  if (AlignedFind(kPeriodEnds, word.substr(2, 2)) < 0) return false;
+  const std::string_view before = atoms.Atom(i - 1);
+  return IsDigitNumber(before) || IsChineseNumeral(before);
+}
+
+}  // namespace
+
+void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
+                     WordLattice& lattice) {
+  lattice.Clear();
+  const int count = atoms.count();
+  for (int i = 0; i < count; ++i) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
+
+  char word[kMaxWordBytes + 1];
+  TagFreq tags[kMaxWordTags];
+  for (int i = 0; i < count; ++i) {
+    const std::string_view first = atoms.Atom(i);
+    size_t length = first.size();
+    std::memcpy(word, first.data(), length);
+    word[length] = '\0';
+    for (int j = i + 1; j <= count; ++j) {
+      const WordEntry* entry = dictionary.FindPrefix(word);
+      if (entry == nullptr) break;
+      // The entry begins with the word's remainder: equal over the entry's
+      // stored length only when it is the word itself.
+      const char* remainder = word + (length >= 2 ? 2 : length);
+      if (std::strncmp(entry->Text(), remainder, entry->length) == 0) {
+        if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
+        const int n = dictionary.GetTags(word, tags, kMaxWordTags);
+        int64_t total = 0;
+        for (int t = 0; t < n; ++t) total += tags[t].frequency;
+        lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
+                        UnknownWordCost() - LogCount(total), n == 1 ? tags[0].tag : 0);
+      }
+      if (j < count) {
+        const std::string_view next = atoms.Atom(j);
+        if (length + next.size() > static_cast<size_t>(kMaxWordBytes)) break;
+        std::memcpy(word + length, next.data(), next.size());
+        length += next.size();
+        word[length] = '\0';
+      }
+    }
+  }
+}
+
+}  // namespace quillet

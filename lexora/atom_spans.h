@@ -1,0 +1,40 @@
+// The atoms of a piece laid end to end, so that the text of atoms a .. b-1 is
+// one view: the segmenter's segments and words are such spans.
+#ifndef QUILLET_LEXORA_ATOM_SPANS_H_
+#define QUILLET_LEXORA_ATOM_SPANS_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "lexora/atoms.h"
+
+namespace quillet {
+
+// Buffers are sized once for a full AtomTable; not thread-safe.
+class AtomSpans {
+ public:
+  AtomSpans();
+
+  // Takes the first min(table.count, max_atoms) atoms of the table.
+  void Assign(const AtomTable& table, int max_atoms);
+
+  int count() const { return count_; }
+  int char_class(int i) const { return classes_[i]; }
+  // Text of atoms a .. b-1; empty unless 0 <= a < b <= count().
+  std::string_view Text(int64_t a, int64_t b) const {
+    if (a < 0 || b > count_ || a >= b) return {};
+    return std::string_view(bytes_.data() + offsets_[a], offsets_[b] - offsets_[a]);
+  }
+  std::string_view Atom(int i) const { return Text(i, i + 1); }
+
+ private:
+  std::vector<char> bytes_;
+  std::vector<uint32_t> offsets_;  // count_ + 1 entries
+  std::vector<int> classes_;
+  int count_ = 0;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_ATOM_SPANS_H_

@@ -1,0 +1,61 @@
+// The lattice of one piece: vertices are the positions between atoms, edges
+// are candidate words with a cost and a tag. Serves both the atom lattice
+// (atoms and dictionary words) and the word lattice of the second pass.
+#ifndef QUILLET_LEXORA_LATTICE_H_
+#define QUILLET_LEXORA_LATTICE_H_
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "lexora/atoms.h"
+
+namespace quillet {
+
+// Vertices a lattice can hold: 0 .. kMaxAtoms.
+inline constexpr uint32_t kLatticeVertices = kMaxAtoms + 1;
+// Cost and tag that GetEdge reports for an absent edge.
+inline constexpr double kNoEdgeCost = 10000.0;
+
+// An edge as the path finder sees it, filed under its end vertex.
+struct InEdge {
+  uint32_t start;
+  int32_t tag;  // PosTag value; 0: no tag
+  double cost;
+};
+
+// Edges kept in ascending order of end vertex and, for one end, of start
+// vertex; at most one edge per (start, end). Storage is one small array per
+// end vertex that keeps its capacity across Clear, so a rebuilt lattice
+// allocates nothing once warm. Not thread-safe.
+class WordLattice {
+ public:
+  WordLattice();
+
+  // Raises the maxima; replaces the cost and tag of an existing edge or
+  // inserts a new one. Edges whose end is not below kLatticeVertices, or
+  // whose start is not below their end, cannot be held and are ignored.
+  void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag);
+  // RETURNS: true and the edge's cost and tag, or false with kNoEdgeCost and 0.
+  bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag) const;
+  void Clear();
+  void CopyFrom(const WordLattice& other);
+
+  // Edges ending at v in ascending start order; empty outside the lattice.
+  std::span<const InEdge> EdgesInto(uint32_t v) const {
+    if (v >= kLatticeVertices) return {};
+    return in_[v];
+  }
+  uint32_t max_end() const { return max_end_; }
+  uint32_t max_start() const { return max_start_; }
+
+ private:
+  std::vector<std::vector<InEdge>> in_;  // by end vertex
+  uint32_t max_end_ = 0;
+  uint32_t max_start_ = 0;
+  uint32_t used_ = 0;  // vertices 0 .. used_ - 1 may hold edges
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_LATTICE_H_

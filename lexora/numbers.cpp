@@ -1,0 +1,93 @@
+#include "lexora/numbers.h"
+
+#include <cstring>
+
+#include "lexora/atoms.h"
+
+namespace quillet {
+
+namespace {
+
+bool InSet(std::string_view set, std::string_view text, size_t i) {
+  return AlignedFind(set, text.substr(i, CharAt(text, i))) >= 0;
+}
+
+bool IsWideDigit(std::string_view text, size_t i) {
+  return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xA3 &&
+         static_cast<unsigned char>(text[i + 1]) >= 0xB0 &&
+         static_cast<unsigned char>(text[i + 1]) <= 0xB9;
+}
+
+size_t SkipWideDigits(std::string_view text, size_t i) {
+  while (IsWideDigit(text, i)) i += 2;
+  return i;
+}
+
+size_t SkipAsciiDigits(std::string_view text, size_t i) {
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i;
+}
+
+}  // namespace
+
+bool IsDigitNumber(std::string_view text) {
+  size_t i = 0;
+  if (!text.empty() && kNumberSigns.find(text.substr(0, CharAt(text, 0))) != std::string_view::npos) {
+    i = CharAt(text, 0);
+  }
+  i = SkipWideDigits(text, i);
+  if (i < text.size() && InSet(kNumberPoints, text, i)) {
+    i = SkipWideDigits(text, i + CharAt(text, i));
+  }
+  if (i >= text.size()) return true;
+  i = SkipAsciiDigits(text, i);
+  if (i < text.size() && InSet(kNumberPoints, text, i)) {
+    i = SkipAsciiDigits(text, i + CharAt(text, i));
+  }
+  if (i < text.size() && InSet(kNumberSuffixes, text, i)) i += CharAt(text, i);
+  return i >= text.size();
+}
+
+bool IsChineseNumeral(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (text.substr(i, 4) == kFractionLink) {
+      i += 4;
+      continue;
+    }
+    const std::string_view unit = text.substr(i, 2);
+    if (AlignedFind(kNumerals, unit) < 0 && !(i == 0 && AlignedFind(kNumeralPrefixes, unit) >= 0)) {
+      return false;
+    }
+    i += 2;
+  }
+  return true;
+}
+
+int CountCharsIn(std::string_view set, std::string_view text) {
+  int count = 0;
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    // Past a trailing ASCII run the unit is empty, and an empty unit is found.
+    const std::string_view unit = i < text.size() ? text.substr(i, 2) : std::string_view();
+    if (AlignedFind(set, unit) >= 0) ++count;
+    i += 2;
+  }
+  return count;
+}
+
+bool IsYearNumber(std::string_view text) {
+  const size_t length = text.size();
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii && (length >= 3 || (length == 2 && static_cast<unsigned char>(text[0]) > '4'))) {
+    return true;
+  }
+  if (IsDigitNumber(text) &&
+      (length >= 6 || (length == 4 && InSet(kYearInitialDigits, text, 0)))) {
+    return true;
+  }
+  if (length >= 3 && CountCharsIn(kYearDigits, text) == static_cast<int>(length / 2)) return true;
+  return length == 8 && CountCharsIn(kYearMarkers, text) == 2;
+}
+
+}  // namespace quillet

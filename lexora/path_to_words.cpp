@@ -1,0 +1,121 @@
+#include "lexora/path_to_words.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "lexora/atoms.h"
+#include "lexora/numbers.h"
+#include "lexora/path_finder.h"
+#include "lexora/pos_tag.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kDash = "\xA1\xAA";  // —
+constexpr std::string_view kYear = "\xC4\xEA";  // 年
+constexpr std::string_view kHour = "\xB5\xE3";  // 点
+constexpr size_t kMaxBytes = kMaxWordBytes;
+
+bool IsNumber(std::string_view text) { return IsDigitNumber(text) || IsChineseNumeral(text); }
+
+bool IsTimeUnit(std::string_view seg) {
+  if (seg == kMonthWord) return true;
+  return seg.size() == 2 && static_cast<unsigned char>(seg[0]) >= 0x80 &&
+         AlignedFind(kTimeUnits, seg) >= 0;
+}
+
+void Store(WordItem& item, std::string_view text, int32_t tag, double cost) {
+  const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
+  std::memcpy(item.text, text.data(), length);
+  item.text[length] = '\0';
+  item.tag = tag;
+  item.cost = cost;
+}
+
+}  // namespace
+
+void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+                 CandidateResult& result, WordLattice& words) {
+  int k = 0;
+  int m = 0;
+  while (m < kMaxResultWords) {
+    if (path[k] == kPathEnd || path[k + 1] == kPathEnd || path[k] >= path[k + 1]) break;
+    int64_t a = path[k];
+    const int64_t b = path[k + 1];
+    double cost;
+    int32_t tag;
+    source.GetEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &cost, &tag);
+    std::string_view seg = atoms.Text(a, b);
+
+    // Join the following segments while the text read so far is a number.
+    std::string_view number;
+    std::string_view last_joined;
+    std::string_view cand = seg;
+    while (!seg.empty() && cand.size() <= kMaxBytes && IsNumber(cand)) {
+      number = cand;
+      last_joined = seg;
+      ++k;
+      seg = path[k + 1] == kPathEnd ? std::string_view() : atoms.Text(path[k], path[k + 1]);
+      if (!seg.empty()) cand = atoms.Text(a, path[k + 1]);
+    }
+
+    int64_t end = b;
+    if (number.empty()) {
+      Store(result.words[m], seg, tag, cost);
+    } else {
+      // k points at the segment after the number; the k steps below hand
+      // segments back to the next word.
+      int32_t number_tag;
+      cost = 0.0;
+      if (number == kDash || number[0] == '-') {
+        number_tag = kTagSymbol;
+        --k;
+      } else {
+        if (m > 0 && result.words[m - 1].tag == kTagNumber && number.size() > kDash.size() &&
+            number.substr(0, kDash.size()) == kDash) {
+          // The dash is always one atom.
+          Store(result.words[m], kDash, kTagSymbol, 0.0);
+          words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(a + 1), 0.0, kTagSymbol);
+          ++a;
+          ++m;
+          number.remove_prefix(kDash.size());
+          if (m >= kMaxResultWords) break;
+        }
+        const bool fits = number.size() + seg.size() <= kMaxBytes;
+        if (IsTimeUnit(seg) && fits) {
+          number_tag = kTagTime;
+        } else if (seg == kYear) {
+          if (fits && IsYearNumber(number)) {
+            number_tag = kTagTime;
+          } else {
+            number_tag = kTagNumber;
+            --k;
+          }
+        } else {
+          if (number.size() >= 2 && number.substr(number.size() - 2) == kHour) {
+            number_tag = kTagTime;
+          } else {
+            number_tag = number[0] == '.' ? tag : kTagNumber;
+            // A full stop joined as a segment of its own is handed back.
+            if (number.size() > 1 && number.back() == '.' && last_joined == ".") --k;
+          }
+          --k;
+        }
+      }
+      end = path[k + 1];
+      Store(result.words[m], atoms.Text(a, end), number_tag, cost);
+      tag = number_tag;
+    }
+    words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag);
+    ++k;
+    ++m;
+  }
+  WordItem& mark = result.words[m];
+  mark.text[0] = '\0';
+  mark.tag = kEndTag;
+  mark.cost = 0.0;
+  result.count = m;
+}
+
+}  // namespace quillet

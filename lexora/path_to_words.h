@@ -1,0 +1,27 @@
+// Turns one best path into the words of a candidate: consecutive segments
+// that still read as a number are joined, a following time unit (or 年 after
+// a year) is attached, a leading dash is split off a number that follows a
+// number, and numbers, time words and dashes get their tags.
+#ifndef QUILLET_LEXORA_PATH_TO_WORDS_H_
+#define QUILLET_LEXORA_PATH_TO_WORDS_H_
+
+#include <cstdint>
+
+#include "lexora/atom_spans.h"
+#include "lexora/lattice.h"
+#include "lexora/word_item.h"
+
+namespace quillet {
+
+// Writes the words of the path (vertices ending in -1) into result, each
+// with its cost and tag, and adds one edge per word to words. Segment costs
+// and tags are read from source. A number never grows past kMaxWordBytes: a
+// segment that would take it further is not merged. CAPACITY: at most
+// kMaxResultWords words; a longer path is cut there (never the case for a
+// piece of kMaxSegmentedAtoms atoms).
+void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+                 CandidateResult& result, WordLattice& words);
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_PATH_TO_WORDS_H_

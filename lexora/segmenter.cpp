@@ -1,0 +1,46 @@
+#include "lexora/segmenter.h"
+
+#include "lexora/atom_lattice.h"
+#include "lexora/path_to_words.h"
+
+namespace quillet {
+
+Segmenter::Segmenter()
+    : table_(std::make_unique<AtomTable>()),
+      paths_(std::make_unique<PathSet>()),
+      candidates_(std::make_unique<CandidateResult[]>(kMaxPaths)) {
+  for (int r = 0; r < kMaxPaths; ++r) {
+    candidates_[r].words[0].tag = kEndTag;
+    candidates_[r].count = 0;
+  }
+}
+
+Segmenter::~Segmenter() = default;
+
+void Segmenter::BuildAtomLattice(const char* piece, const LexDictionary& dictionary) {
+  SplitAtoms(piece, *table_);
+  spans_.Assign(*table_, kMaxSegmentedAtoms);
+  FillAtomLattice(spans_, dictionary, atom_lattice_);
+  candidate_count_ = 0;
+}
+
+void Segmenter::FirstPass() {
+  const int count = finder_.FindBestPaths(atom_lattice_, *paths_);
+  word_lattice_.Clear();
+  for (int r = 0; r < count; ++r) {
+    PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_);
+  }
+  candidate_count_ = count;
+}
+
+void Segmenter::SecondPass() {
+  const int count = finder_.FindBestPaths(word_lattice_, *paths_);
+  atom_lattice_.CopyFrom(word_lattice_);
+  word_lattice_.Clear();
+  for (int r = 0; r < count; ++r) {
+    PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_);
+  }
+  candidate_count_ = count;
+}
+
+}  // namespace quillet

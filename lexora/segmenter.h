@@ -1,0 +1,67 @@
+// Segmentation of one piece: the atom lattice of atoms and dictionary words,
+// a first pass of tied best paths turned into words (numbers and time words
+// merged), the word lattice of all those words, and a second pass over it
+// whose tied best paths are the candidates for tagging.
+#ifndef QUILLET_LEXORA_SEGMENTER_H_
+#define QUILLET_LEXORA_SEGMENTER_H_
+
+#include <memory>
+
+#include "lexora/atom_spans.h"
+#include "lexora/atoms.h"
+#include "lexora/dictionary.h"
+#include "lexora/lattice.h"
+#include "lexora/path_finder.h"
+#include "lexora/word_item.h"
+
+namespace quillet {
+
+// Atoms of a piece that one analysis takes: every word spans at least one
+// atom, so a candidate never exceeds kMaxResultWords words nor a path
+// kMaxPathEntries entries. Callers cut longer pieces; atoms past this are
+// left out of the analysis.
+inline constexpr int kMaxSegmentedAtoms = kMaxResultWords;
+static_assert(kMaxSegmentedAtoms + 2 <= kMaxPathEntries);
+
+// Owns the atom table, both lattices, the path lists and kMaxPaths candidate
+// results, all sized once and rewound for every piece. Borrows the
+// dictionary for the length of BuildAtomLattice. Not thread-safe.
+class Segmenter {
+ public:
+  Segmenter();
+  ~Segmenter();
+  Segmenter(const Segmenter&) = delete;
+  Segmenter& operator=(const Segmenter&) = delete;
+
+  // Splits the NUL-terminated piece into atoms and builds the atom lattice.
+  void BuildAtomLattice(const char* piece, const LexDictionary& dictionary);
+  // Best paths through the atom lattice, turned into candidates; their words
+  // form the word lattice.
+  void FirstPass();
+  // Best paths through the word lattice, turned into candidates anew.
+  void SecondPass();
+
+  // Candidates of the last pass: 0 .. candidate_count() - 1.
+  int candidate_count() const { return candidate_count_; }
+  CandidateResult& candidate(int r) { return candidates_[r]; }
+  const CandidateResult& candidate(int r) const { return candidates_[r]; }
+
+  const AtomTable& atom_table() const { return *table_; }
+  const AtomSpans& atoms() const { return spans_; }
+  const WordLattice& atom_lattice() const { return atom_lattice_; }
+  const WordLattice& word_lattice() const { return word_lattice_; }
+
+ private:
+  std::unique_ptr<AtomTable> table_;
+  AtomSpans spans_;
+  WordLattice atom_lattice_;
+  WordLattice word_lattice_;
+  PathFinder finder_;
+  std::unique_ptr<PathSet> paths_;
+  std::unique_ptr<CandidateResult[]> candidates_;  // kMaxPaths
+  int candidate_count_ = 0;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_LEXORA_SEGMENTER_H_

@@ -1,0 +1,153 @@
+#include "lexora/tagger.h"
+
+#include <cmath>
+
+#include "lexora/costs.h"
+#include "lexora/pos_tag.h"
+
+namespace quillet {
+
+namespace {
+// The analyzer always reads the statistics under this key.
+constexpr int32_t kModelKey = 0;
+constexpr int32_t kNoSlot = -1;
+
+double TagCost(const TagContextModel& model, int32_t tag) {
+  return LogCount(model.TagFrequency(kModelKey, tag));
+}
+}  // namespace
+
+void PosTagger::FillWord(Position& position, const WordItem& word,
+                         const LexDictionary& dictionary, const TagContextModel& model) {
+  position.has_text = true;
+  int n = 0;
+  const int32_t certain = word.tag;
+  if (certain > 0) {
+    const double cost = (word.cost - UnknownWordCost()) + TagCost(model, certain);
+    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0};
+  } else if (certain == 0) {
+    TagFreq tags[kMaxWordTags];
+    const int count = dictionary.GetTags(word.text, tags, kMaxWordTags);
+    for (int t = 0; t < count; ++t) {
+      position.slot[n++] = Slot{tags[t].tag, TagCost(model, tags[t].tag) - LogCount(tags[t].frequency), 0};
+    }
+  }
+  if (n == 0) position.slot[n++] = Slot{kTagNone, 0.0, 0};
+  position.slot[n].tag = kNoSlot;
+  position.count = n;
+}
+
+int PosTagger::FillChunk(const CandidateResult& result, int c, const LexDictionary& dictionary,
+                         const TagContextModel& model) {
+  int p = 1;
+  int q = c;
+  int last;
+  int next;
+  for (;;) {
+    if (result.words[q].text[0] == '\0') {  // the candidate is exhausted
+      last = p - 1;
+      next = -1;
+      break;
+    }
+    if (p > kMaxChunkWords) {  // full: go on with the first word not placed
+      last = p - 1;
+      next = q;
+      break;
+    }
+    FillWord(positions_[p], result.words[q], dictionary, model);
+    if (positions_[p].count == 1) {  // a certain tag ends the chunk
+      last = p;
+      next = q + 1;
+      break;
+    }
+    ++q;
+    ++p;
+  }
+  if (positions_[last].count >= 2) {
+    Position& sentinel = positions_[++last];
+    sentinel.has_text = false;
+    sentinel.count = 1;
+    sentinel.slot[0] = Slot{kSentinelTag, 0.0, 0};
+    sentinel.slot[1].tag = kNoSlot;
+  }
+  used_ = last + 1;
+  return next;
+}
+
+void PosTagger::Search(const TagContextModel& model) {
+  for (int i = 1; i < used_; ++i) {
+    const Position& before = positions_[i - 1];
+    Position& here = positions_[i];
+    for (int j = 0; j < here.count; ++j) {
+      double best = 0.0;
+      int best_k = 0;
+      for (int k = 0; k < before.count; ++k) {
+        const double x =
+            -std::log(model.Probability(kModelKey, before.slot[k].tag, here.slot[j].tag)) +
+            before.slot[k].cost;
+        if (k == 0 || x < best) {
+          best = x;
+          best_k = k;
+        }
+      }
+      here.slot[j].back = best_k;
+      here.slot[j].cost += best;
+    }
+  }
+}
+
+void PosTagger::Apply(CandidateResult& result, int c, const LexDictionary& dictionary) {
+  const int last = used_ - 1;
+  int current = 0;
+  for (int i = last; i >= 1; --i) {
+    if (positions_[i].has_text) chosen_[i] = positions_[i].slot[current].tag;
+    current = positions_[i].slot[current].back;
+  }
+  chosen_[positions_[last].has_text ? last + 1 : last] = kNoSlot;
+  for (int i = 1; chosen_[i] != kNoSlot; ++i) {
+    WordItem& word = result.words[c + i - 1];
+    word.tag = chosen_[i];
+    if (word.cost > 0.0 && dictionary.Contains(word.text, kAnyTag)) {
+      word.cost = UnknownWordCost() - LogCount(dictionary.Frequency(word.text, word.tag));
+    }
+  }
+}
+
+void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictionary,
+                          const TagContextModel& model) {
+  Position& start = positions_[0];
+  start.has_text = false;
+  start.count = 1;
+  start.slot[0] = Slot{kContextStartTag, 0.0, 0};
+  start.slot[1].tag = kNoSlot;
+  used_ = 1;
+  int c = 0;
+  while (c != -1 && c < kMaxResultItems && result.words[c].text[0] != '\0') {
+    const int next = FillChunk(result, c, dictionary, model);
+    Search(model);
+    Apply(result, c, dictionary);
+    // The chunk's last position is the context of the next one.
+    const Slot carried = positions_[used_ - 1].slot[0];
+    start.has_text = false;
+    start.count = 1;
+    start.slot[0] = Slot{carried.tag, carried.cost, 0};
+    start.slot[1].tag = kNoSlot;
+    used_ = 1;
+    c = next;
+  }
+}
+
+double PosTagger::ScoreResult(const CandidateResult& result, const TagContextModel& model) const {
+  double score = 0.0;
+  for (int i = 0; i < kMaxResultItems && result.words[i].text[0] != '\0'; ++i) {
+    const WordItem& word = result.words[i];
+    score += word.cost;
+    if (i + 1 < kMaxResultItems && result.words[i + 1].text[0] != '\0') {
+      score += std::log(model.Probability(kModelKey, word.tag, result.words[i + 1].tag) + 1.0) -
+               TagCost(model, word.tag);
+    }
+  }
+  return score;
+}
+
+}  // namespace quillet
