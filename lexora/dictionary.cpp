@@ -15,8 +15,8 @@ namespace quillet {
 // arena; added entries form a list in ascending order.
 struct LexDictionary::Bucket {
   uint32_t first = 0;
-  uint32_t count = 0;
-  bool sorted = true;  // file entries in ascending order: prefix search may bisect
+  uint32_t count : 31 = 0;
+  uint32_t sorted : 1 = 1;  // file entries in ascending order: prefix search may bisect
   AddedEntry* added = nullptr;
 };
 
@@ -160,7 +160,7 @@ bool LexDictionary::Load(const std::string& path) {
       text[entry->length] = '\0';
       entry->text_offset = static_cast<int32_t>(text - reinterpret_cast<char*>(entry));
       text += entry->length + 1;
-      if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = false;
+      if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = 0;
     }
   }
   bucket_count_ = count;
