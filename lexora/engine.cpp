@@ -3,27 +3,16 @@
 #include <cstring>
 #include <new>
 
+#include "lexora/analyse.h"
 #include "lexora/atoms.h"
 #include "lexora/result_builder.h"
-
-#if __has_include("lexora/analyse.h") && __has_include("lexora/segmenter.h") && \
-    __has_include("lexora/tagger.h")
-#include "lexora/analyse.h"
 #include "lexora/segmenter.h"
 #include "lexora/tagger.h"
-#else
-// Stand-ins while the segmenter and tagger are being written.
-namespace quillet {
-class Segmenter {};
-class PosTagger {};
-inline const CandidateResult* AnalysePiece(Segmenter&, PosTagger&, const LexDictionary&,
-                                           const TagContextModel&, const char*) {
-  return nullptr;
-}
-}  // namespace quillet
-#endif
 
 namespace quillet {
+
+static_assert(kMaxPieceAtoms <= kMaxSegmentedAtoms);
+
 namespace {
 
 constexpr std::string_view kSentenceEndWide = "\xA1\xA3\xA3\xA1\xA3\xBF\xA3\xBA\xA3\xBB\xA1\xAD";  // 。！？：；…
