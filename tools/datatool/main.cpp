@@ -1,0 +1,70 @@
+// quillet-datatool: writes DoZezu.dic, lexical.ctx, Modify.txt and
+// StopWord.dic from the open lexicons, and prints what it did.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "tools/datatool/builder.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillet-datatool --segmenter DIR --english FILE --stop-words FILE --out DIR\n"
+    "  --segmenter DIR    folder with dict.txt, analyse/idf.txt, posseg/prob_start.py and\n"
+    "                     posseg/prob_trans.py\n"
+    "  --english FILE     JSON list of {\"word\", \"count\"} (English word frequencies)\n"
+    "  --stop-words FILE  JSON object with the lists \"zh\" and \"en\"\n"
+    "  --out DIR          where the four data files are written\n";
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string segmenter, english, stop_words, out;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--segmenter") segmenter = argv[i + 1];
+    else if (flag == "--english") english = argv[i + 1];
+    else if (flag == "--stop-words") stop_words = argv[i + 1];
+    else if (flag == "--out") out = argv[i + 1];
+    else segmenter.clear();  // unknown flag: show the usage
+  }
+  if (argc % 2 == 0 || segmenter.empty() || english.empty() || stop_words.empty() || out.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  quillet::datatool::SourcePaths paths;
+  paths.segmenter_dictionary = segmenter + "/dict.txt";
+  paths.idf_table = segmenter + "/analyse/idf.txt";
+  paths.pos_start = segmenter + "/posseg/prob_start.py";
+  paths.pos_transition = segmenter + "/posseg/prob_trans.py";
+  paths.english_counts = english;
+  paths.stop_words = stop_words;
+
+  quillet::datatool::DataFiles files;
+  quillet::datatool::BuildReport report;
+  if (auto s = quillet::datatool::BuildDataFiles(paths, &files, &report); !s.ok()) {
+    std::fprintf(stderr, "quillet-datatool: %s; nothing written\n", s.message().c_str());
+    return 1;
+  }
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"DoZezu.dic", &files.dictionary},
+      {"lexical.ctx", &files.statistics},
+      {"Modify.txt", &files.additions},
+      {"StopWord.dic", &files.stop_words},
+  };
+  for (const auto& [name, bytes] : outputs) {
+    if (!WriteFile(out + "/" + name, *bytes)) {
+      std::fprintf(stderr, "quillet-datatool: cannot write %s/%s\n", out.c_str(), name);
+      return 1;
+    }
+  }
+  std::fputs(quillet::datatool::FormatReport(report).c_str(), stdout);
+  return 0;
+}
