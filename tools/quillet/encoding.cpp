@@ -1,0 +1,226 @@
+#include "tools/quillet/encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillet::cli {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr size_t kMetaScanBytes = 8192;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+
+std::string LowerCopy(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when it is not valid.
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  size_t len = 0;
+  uint32_t min = 0;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  uint32_t cp = b0 & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+bool IsGbkFamily(const std::string& charset) {
+  return charset == "gbk" || charset == "gb2312" || charset == "cp936" || charset == "x-gbk" ||
+         charset == "windows-936" || charset == "euc-cn" || charset == "gb_2312-80" ||
+         charset == "csgb2312" || charset == "ms936";
+}
+
+bool IsUtf8Name(const std::string& charset) { return charset == "utf-8" || charset == "utf8"; }
+
+// One iconv conversion descriptor, closed on scope exit.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts text, calling on_bad(out, in, left) at each sequence that cannot
+  // be converted; on_bad appends a replacement and returns how many input
+  // bytes to skip (at least 1).
+  template <typename OnBad>
+  std::string Convert(std::string_view text, OnBad on_bad) {
+    std::string out;
+    out.reserve(text.size() * 3 / 2 + 16);
+    char buf[16384];
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    while (in_left > 0) {
+      char* o = buf;
+      size_t o_left = sizeof(buf);
+      const size_t r = iconv(cd_, &in, &in_left, &o, &o_left);
+      out.append(buf, static_cast<size_t>(o - buf));
+      if (r != static_cast<size_t>(-1)) continue;
+      if (errno == E2BIG) continue;
+      // EILSEQ (invalid or unconvertible) or EINVAL (cut off at the end).
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      const size_t skip = std::min(in_left, on_bad(out, std::string_view(in, in_left)));
+      in += skip;
+      in_left -= skip;
+    }
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  Converter cd("GBK", "UTF-8");
+  if (!cd.ok()) return std::string(utf8);
+  return cd.Convert(utf8, [](std::string& out, std::string_view rest) -> size_t {
+    out += ' ';
+    const size_t len = Utf8SequenceLength(rest, 0);
+    return len == 0 ? 1 : len;
+  });
+}
+
+std::optional<std::string> ToUtf8From(std::string_view text, const std::string& charset) {
+  Converter cd("UTF-8", charset.c_str());
+  if (!cd.ok()) return std::nullopt;
+  return cd.Convert(text, [](std::string& out, std::string_view) -> size_t {
+    out += kReplacementUtf8;
+    return 1;
+  });
+}
+
+bool HasNonAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+GbkText FromUtf8(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  return GbkText{Utf8ToGbk(text), true, "utf-8"};
+}
+
+// Skips blanks and quotes after "charset" and returns the name that follows.
+std::string CharsetValueAt(std::string_view tag, size_t pos) {
+  while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '\t' || tag[pos] == '\n' || tag[pos] == '\r')) ++pos;
+  if (pos >= tag.size() || tag[pos] != '=') return "";
+  ++pos;
+  while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '"' || tag[pos] == '\'')) ++pos;
+  size_t end = pos;
+  while (end < tag.size()) {
+    const char c = tag[end];
+    const bool name_char = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                           c == '.' || c == ':';
+    if (!name_char) break;
+    ++end;
+  }
+  return std::string(tag.substr(pos, end - pos));
+}
+
+}  // namespace
+
+std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name) {
+  const std::string n = LowerCopy(name);
+  if (n == "auto") return EncodingChoice::kAuto;
+  if (n == "gbk") return EncodingChoice::kGbk;
+  if (n == "utf-8" || n == "utf8") return EncodingChoice::kUtf8;
+  return std::nullopt;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = Utf8SequenceLength(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::optional<std::string> DeclaredCharset(std::string_view html) {
+  const std::string head = LowerCopy(html.substr(0, kMetaScanBytes));
+  for (size_t meta = head.find("<meta"); meta != std::string::npos; meta = head.find("<meta", meta + 5)) {
+    const size_t close = head.find('>', meta);
+    const std::string_view tag =
+        std::string_view(head).substr(meta, close == std::string::npos ? std::string::npos : close - meta);
+    for (size_t at = tag.find("charset"); at != std::string_view::npos; at = tag.find("charset", at + 7)) {
+      std::string value = CharsetValueAt(tag, at + 7);
+      if (!value.empty()) return value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ConvertToGbk(std::string_view text, const std::string& charset) {
+  const std::string name = LowerCopy(charset);
+  if (IsGbkFamily(name)) return std::string(text);
+  if (IsUtf8Name(name)) return Utf8ToGbk(text);
+  std::optional<std::string> utf8 = ToUtf8From(text, name);
+  if (!utf8) return std::nullopt;
+  return Utf8ToGbk(*utf8);
+}
+
+GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html) {
+  if (choice == EncodingChoice::kGbk) return GbkText{std::string(bytes), false, "gbk"};
+  if (choice == EncodingChoice::kUtf8) return FromUtf8(bytes);
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes);
+  if (bytes.size() >= 2) {
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+      if (std::optional<std::string> gbk = ConvertToGbk(bytes, "utf-16")) {
+        return GbkText{std::move(*gbk), true, "utf-16"};
+      }
+    }
+  }
+  if (is_html) {
+    if (std::optional<std::string> declared = DeclaredCharset(bytes)) {
+      if (IsGbkFamily(*declared)) return GbkText{std::string(bytes), false, *declared};
+      if (IsUtf8Name(*declared)) return FromUtf8(bytes);
+      if (std::optional<std::string> gbk = ConvertToGbk(bytes, *declared)) {
+        return GbkText{std::move(*gbk), false, *declared};
+      }
+    }
+  }
+  if (HasNonAscii(bytes) && IsValidUtf8(bytes)) return FromUtf8(bytes);
+  return GbkText{std::string(bytes), false, "gbk"};
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  Converter cd("UTF-8", "GBK");
+  if (!cd.ok()) return std::string(gbk);
+  return cd.Convert(gbk, [](std::string& out, std::string_view) -> size_t {
+    out += kReplacementUtf8;
+    return 1;
+  });
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,51 @@
+// Text encodings at the program's edges: the engine reads and writes GBK only,
+// so input is turned into GBK here and output back into the input's encoding.
+// All conversions go through glibc's iconv and never fail: a character that
+// GBK cannot hold becomes one space, and bytes that cannot be decoded become
+// U+FFFD (which GBK cannot hold either, so a space on the way in).
+#ifndef QUILLET_TOOLS_QUILLET_ENCODING_H_
+#define QUILLET_TOOLS_QUILLET_ENCODING_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+// What the user asked for with --encoding (input) or --output-encoding.
+enum class EncodingChoice { kAuto, kGbk, kUtf8 };
+
+// RETURNS: the choice for "auto", "gbk" or "utf-8" (any case, "utf8" too), or
+// nullopt for anything else.
+std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name);
+
+// A document made ready for the engine.
+struct GbkText {
+  std::string bytes;    // GBK
+  bool from_utf8 = false;  // the source was UTF-8 (or another Unicode form)
+  std::string charset;  // the charset the source was read as, for messages
+};
+
+bool IsValidUtf8(std::string_view text);
+
+// The charset that an HTML page declares in a meta tag within its first 8 KiB
+// ("<meta charset=...>" or "content=...; charset=..."), lowercased, or
+// nullopt.
+std::optional<std::string> DeclaredCharset(std::string_view html);
+
+// Decides the source encoding and converts to GBK. Order: an explicit choice;
+// a byte-order mark; for HTML, the declared charset (when iconv knows it);
+// valid UTF-8 holding a non-ASCII byte; otherwise GBK, passed on unchanged.
+GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html);
+
+// Converts text in the named charset to GBK, with the replacements above.
+// RETURNS: nullopt when iconv does not know the charset.
+std::optional<std::string> ConvertToGbk(std::string_view text, const std::string& charset);
+
+// GBK to UTF-8; a byte that does not start a valid GBK character becomes
+// U+FFFD, so the result is always valid UTF-8.
+std::string GbkToUtf8(std::string_view gbk);
+
+}  // namespace quillet::cli
+
+#endif  // QUILLET_TOOLS_QUILLET_ENCODING_H_

@@ -1,0 +1,109 @@
+// quillet: summarize and segment documents from the shell.
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "control/api/fixed_paths.h"
+#include "tools/quillet/registration.h"
+#include "tools/quillet/segment_command.h"
+#include "tools/quillet/summarize_command.h"
+#include "tools/quillet/terminal.h"
+
+namespace {
+
+using quillet::cli::EncodingChoice;
+
+constexpr int kUsageError = 2;
+
+const std::map<std::string, EncodingChoice> kInputEncodings = {
+    {"auto", EncodingChoice::kAuto}, {"gbk", EncodingChoice::kGbk}, {"utf-8", EncodingChoice::kUtf8},
+    {"utf8", EncodingChoice::kUtf8}};
+const std::map<std::string, EncodingChoice> kOutputEncodings = {
+    {"gbk", EncodingChoice::kGbk}, {"utf-8", EncodingChoice::kUtf8}, {"utf8", EncodingChoice::kUtf8}};
+
+int RunParserCommand() {
+  const std::string input = quillet::api::InputPath();
+  const bool has_input = access(input.c_str(), R_OK) == 0;
+  quillet::api::RunParser();
+  if (!has_input) {
+    quillet::cli::ReportError((input + ": cannot be read; the summary holds no keywords").c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app{"Summarize and segment Chinese and English documents."};
+  app.name("quillet");
+  app.set_version_flag("--version", std::string("quillet ") + QUILLET_VERSION);
+  app.require_subcommand(1, 1);
+  app.footer("Run 'quillet COMMAND --help' for the options of a command; see also quillet(1).");
+
+  quillet::cli::SummarizeOptions sum;
+  std::string sum_format = "human";
+  std::string sum_type;
+  EncodingChoice sum_encoding = EncodingChoice::kAuto;
+  CLI::App* summarize = app.add_subcommand("summarize", "Write the keywords, title and abstract of each document");
+  summarize->add_option("files", sum.files, "Documents (.htm .html .cgi .asp .php .jsp .txt); - reads standard input")
+      ->required();
+  summarize->add_option("-o,--output", sum.output, "Write to this file (through a temporary name) instead of standard output");
+  summarize->add_option("-f,--format", sum_format, "human (default), json (one object a line) or raw (the GBK summary file)")
+      ->check(CLI::IsMember({"human", "json", "raw"}));
+  summarize->add_option("-t,--type", sum_type, "Read every document as html or text, whatever its name")
+      ->check(CLI::IsMember({"html", "text"}));
+  summarize->add_option("-e,--encoding", sum_encoding, "Input encoding: auto (default), gbk or utf-8")
+      ->transform(CLI::CheckedTransformer(kInputEncodings, CLI::ignore_case));
+  summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N worker processes (output stays in input order)")
+      ->check(CLI::Range(1, 256));
+
+  quillet::cli::SegmentOptions seg;
+  CLI::App* segment = app.add_subcommand("segment", "Print each line's words as word/tag");
+  segment->add_option("file", seg.input, "Text file; - or nothing reads standard input");
+  segment->add_option("-o,--output", seg.output, "Write to this file (through a temporary name) instead of standard output");
+  segment->add_option("-e,--encoding", seg.encoding, "Input encoding: auto (default), gbk or utf-8")
+      ->transform(CLI::CheckedTransformer(kInputEncodings, CLI::ignore_case));
+  segment->add_option("--output-encoding", seg.output_encoding, "gbk or utf-8 (default: the input's encoding)")
+      ->transform(CLI::CheckedTransformer(kOutputEncodings, CLI::ignore_case));
+
+  app.add_subcommand("parser", "Run Parser on its fixed files under the c:\\ mapping (QUILLET_DRIVE_C)");
+  app.add_subcommand("register", "Register the control (DllRegisterServer)");
+  app.add_subcommand("unregister", "Unregister the control (DllUnregisterServer)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::fprintf(stderr, "quillet: %s\nRun 'quillet --help' for usage.\n", e.what());
+    return kUsageError;
+  }
+
+  if (*summarize) {
+    sum.format = sum_format == "json"  ? quillet::cli::SummaryFormat::kJson
+                 : sum_format == "raw" ? quillet::cli::SummaryFormat::kRaw
+                                       : quillet::cli::SummaryFormat::kHuman;
+    if (sum_type == "html") sum.type = quillet::cli::DocKind::kHtml;
+    if (sum_type == "text") sum.type = quillet::cli::DocKind::kText;
+    sum.encoding = sum_encoding;
+    return quillet::cli::RunSummarize(sum);
+  }
+  if (*segment) return quillet::cli::RunSegment(seg);
+  if (app.got_subcommand("parser")) return RunParserCommand();
+  if (app.got_subcommand("register")) return quillet::cli::RunRegister(true);
+  if (app.got_subcommand("unregister")) return quillet::cli::RunRegister(false);
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    quillet::cli::ReportError(e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,149 @@
+#include "tools/quillet/summarize_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "control/api/summarizer.h"
+#include "tools/quillet/output_target.h"
+#include "tools/quillet/progress.h"
+#include "tools/quillet/scratch_file.h"
+#include "tools/quillet/summary_file.h"
+#include "tools/quillet/summary_format.h"
+#include "tools/quillet/terminal.h"
+#include "tools/quillet/worker_pool.h"
+
+namespace quillet::cli {
+namespace {
+
+std::string DisplayName(const std::string& file) { return file == "-" ? "(standard input)" : file; }
+
+// One process's means of summarizing: the engine and two scratch files.
+class DocumentSummarizer {
+ public:
+  DocumentSummarizer(const SummarizeOptions& options, const std::string* stdin_bytes, int width)
+      : options_(options), stdin_bytes_(stdin_bytes), width_(width) {}
+
+  TaskResult Summarize(size_t index) {
+    const std::string& file = options_.files[index];
+    TaskResult r;
+    std::string bytes;
+    std::string reason;
+    if (file == "-") {
+      bytes = *stdin_bytes_;
+    } else if (!ReadInput(file, &bytes, &reason)) {
+      return Failure(file + ": " + reason);
+    }
+    std::optional<DocKind> kind = options_.type;
+    if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
+    if (!kind) {
+      return Failure(file + ": cannot tell the file type from its name; give --type html or --type text");
+    }
+    if (!Ready()) return Failure(file + ": " + setup_error_);
+    const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
+    if (!input_->Write(text.bytes)) return Failure(file + ": cannot write a scratch file");
+    output_->Truncate();
+    engine_->Summarize(input_->path(), output_->path(),
+                       *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText);
+    input_->Truncate();
+    std::optional<std::string> summary = output_->Read();
+    output_->Truncate();
+    if (!summary || summary->empty()) return Failure(file + ": no summary was written");
+    switch (options_.format) {
+      case SummaryFormat::kRaw:
+        r.output = std::move(*summary);
+        break;
+      case SummaryFormat::kJson:
+        r.output = FormatJson(ParseSummary(*summary), file);
+        break;
+      case SummaryFormat::kHuman:
+        r.output = FormatHuman(ParseSummary(*summary), DisplayName(file), options_.files.size() > 1, width_);
+        break;
+    }
+    return r;
+  }
+
+ private:
+  static TaskResult Failure(std::string error) {
+    TaskResult r;
+    r.failed = true;
+    r.error = std::move(error);
+    return r;
+  }
+
+  // Starts the engine and makes the scratch files on first use.
+  bool Ready() {
+    if (engine_) return true;
+    if (!setup_error_.empty()) return false;
+    input_ = ScratchFile::Create("document");
+    output_ = ScratchFile::Create("summary");
+    if (!input_ || !output_) {
+      setup_error_ = std::string("cannot make a scratch file: ") + std::strerror(errno);
+      return false;
+    }
+    engine_ = std::make_unique<api::Summarizer>();
+    return true;
+  }
+
+  const SummarizeOptions& options_;
+  const std::string* stdin_bytes_;
+  int width_;
+  std::optional<ScratchFile> input_;
+  std::optional<ScratchFile> output_;
+  std::unique_ptr<api::Summarizer> engine_;
+  std::string setup_error_;
+};
+
+}  // namespace
+
+int RunSummarize(const SummarizeOptions& options) {
+  OutputTarget out(options.output);
+  if (!out.Open()) {
+    ReportError(("cannot write " + out.error()).c_str());
+    return 1;
+  }
+  std::string stdin_bytes;
+  for (const std::string& f : options.files) {
+    if (f != "-") continue;
+    std::string reason;
+    if (!ReadInput("-", &stdin_bytes, &reason)) {
+      ReportError(("standard input: " + reason).c_str());
+      return 1;
+    }
+    break;
+  }
+  const int width = out.is_stdout() ? TextWidth(STDOUT_FILENO) : 80;
+  const bool bar_shares_terminal = out.is_stdout() && isatty(STDOUT_FILENO) == 1;
+  Progress progress(options.files.size(), "documents");
+  bool failed = false;
+  bool wrote_any = false;
+
+  const RunnerFactory make_runner = [&]() -> TaskRunner {
+    auto summarizer = std::make_shared<DocumentSummarizer>(options, &stdin_bytes, width);
+    return [summarizer](size_t i) { return summarizer->Summarize(i); };
+  };
+  const ResultSink sink = [&](size_t index, TaskResult&& r) {
+    if (bar_shares_terminal || r.failed) progress.Clear();
+    if (r.failed) {
+      failed = true;
+      ReportError(r.error.c_str());
+      if (options.format == SummaryFormat::kJson) out.Write(FormatJsonError(options.files[index], r.error));
+    } else {
+      if (options.format == SummaryFormat::kHuman && wrote_any) out.Write("\n");
+      out.Write(r.output);
+      wrote_any = true;
+    }
+    progress.Update(index + 1);
+  };
+  RunOrdered(options.files.size(), options.jobs, make_runner, sink);
+  progress.Clear();
+  if (!out.Commit()) {
+    ReportError(("cannot write " + out.error()).c_str());
+    return 1;
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,33 @@
+// `quillet summarize FILE...`: summarizes each document and writes the
+// summaries in input order, as a report for people, JSON Lines or the raw
+// summary files.
+#ifndef QUILLET_TOOLS_QUILLET_SUMMARIZE_COMMAND_H_
+#define QUILLET_TOOLS_QUILLET_SUMMARIZE_COMMAND_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/quillet/document.h"
+#include "tools/quillet/encoding.h"
+
+namespace quillet::cli {
+
+enum class SummaryFormat { kHuman, kJson, kRaw };
+
+struct SummarizeOptions {
+  std::vector<std::string> files;  // "-" is standard input
+  std::string output;              // empty: standard output
+  SummaryFormat format = SummaryFormat::kHuman;
+  std::optional<DocKind> type;     // nullopt: by extension
+  EncodingChoice encoding = EncodingChoice::kAuto;
+  int jobs = 1;
+};
+
+// RETURNS: the exit status: 0, or 1 when any document or the output failed
+// (the other documents are still done). Messages go to standard error.
+int RunSummarize(const SummarizeOptions& options);
+
+}  // namespace quillet::cli
+
+#endif  // QUILLET_TOOLS_QUILLET_SUMMARIZE_COMMAND_H_

@@ -1,0 +1,144 @@
+#include "tools/quillet/summary_format.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "tools/quillet/encoding.h"
+
+namespace quillet::cli {
+namespace {
+
+constexpr int kLabelWidth = 10;  // "Keywords: "
+
+// Decodes one UTF-8 character at s[i]; returns its length (1 for a bad byte).
+size_t NextChar(std::string_view s, size_t i, uint32_t* cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  if (i + len > s.size()) len = 1;
+  uint32_t v = len == 1 ? b : (b & (0x7F >> len));
+  for (size_t k = 1; k < len; ++k) v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  *cp = v;
+  return len;
+}
+
+bool IsWide(uint32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+         (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+std::string TrimSpaces(std::string s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  const size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+std::string KeywordLine(const Summary& s) {
+  std::string line;
+  for (const Keyword& k : s.keywords) {
+    if (!line.empty()) line += ", ";
+    char weight[32];
+    std::snprintf(weight, sizeof weight, "%.3f", k.weight);
+    line += GbkToUtf8(k.word);
+    line += ' ';
+    line += weight;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string WrapText(std::string_view text, int first, int indent, int width) {
+  std::string out;
+  int col = first;
+  size_t i = 0;
+  while (i < text.size()) {
+    // The next unit: a run of narrow non-space characters, or one wide one.
+    uint32_t cp = 0;
+    size_t len = NextChar(text, i, &cp);
+    if (cp == ' ') {
+      if (col > indent && col < width) {
+        out += ' ';
+        ++col;
+      }
+      i += len;
+      continue;
+    }
+    size_t end = i;
+    int w = 0;
+    if (IsWide(cp)) {
+      end = i + len;
+      w = 2;
+    } else {
+      while (end < text.size()) {
+        const size_t l = NextChar(text, end, &cp);
+        if (cp == ' ' || IsWide(cp)) break;
+        end += l;
+        ++w;
+      }
+    }
+    if (col + w > width && col > indent) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+      out.append(static_cast<size_t>(indent), ' ');
+      col = indent;
+    }
+    out.append(text.substr(i, end - i));
+    col += w;
+    i = end;
+  }
+  return out;
+}
+
+std::string FormatHuman(const Summary& s, std::string_view name, bool show_name, int width) {
+  std::string out;
+  if (show_name) {
+    out += "==> ";
+    out += name;
+    out += " <==\n";
+  }
+  const std::string title = TrimSpaces(GbkToUtf8(s.title));
+  out += "Title:    " + (title.empty() ? std::string("(none)") : WrapText(title, kLabelWidth, kLabelWidth, width));
+  out += '\n';
+  const std::string keywords = KeywordLine(s);
+  out += "Keywords: " + (keywords.empty() ? std::string("(none)") : WrapText(keywords, kLabelWidth, kLabelWidth, width));
+  out += '\n';
+  const std::string abstract = s.abstract ? TrimSpaces(GbkToUtf8(*s.abstract)) : std::string();
+  out += "Abstract: " + (abstract.empty() ? std::string("(none)") : WrapText(abstract, kLabelWidth, kLabelWidth, width));
+  out += '\n';
+  return out;
+}
+
+std::string FormatJson(const Summary& s, std::string_view name) {
+  nlohmann::ordered_json j;
+  j["file"] = std::string(name);
+  const std::string title = GbkToUtf8(s.title);
+  j["title"] = title.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(title);
+  nlohmann::ordered_json keywords = nlohmann::ordered_json::array();
+  for (const Keyword& k : s.keywords) {
+    keywords.push_back({{"word", GbkToUtf8(k.word)}, {"weight", k.weight}});
+  }
+  j["keywords"] = std::move(keywords);
+  nlohmann::ordered_json sentences = nlohmann::ordered_json::array();
+  if (s.abstract) {
+    j["abstract"] = GbkToUtf8(*s.abstract);
+    for (const std::string& piece : SplitSentences(*s.abstract)) {
+      std::string sentence = TrimSpaces(GbkToUtf8(piece));
+      if (!sentence.empty()) sentences.push_back(std::move(sentence));
+    }
+  } else {
+    j["abstract"] = nullptr;
+  }
+  j["sentences"] = std::move(sentences);
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string FormatJsonError(std::string_view name, std::string_view error) {
+  nlohmann::ordered_json j;
+  j["file"] = std::string(name);
+  j["error"] = std::string(error);
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,32 @@
+// The two readable forms of a summary: a short report for people and one JSON
+// object for scripts. Both are UTF-8; text from the GBK summary is converted.
+#ifndef QUILLET_TOOLS_QUILLET_SUMMARY_FORMAT_H_
+#define QUILLET_TOOLS_QUILLET_SUMMARY_FORMAT_H_
+
+#include <string>
+#include <string_view>
+
+#include "tools/quillet/summary_file.h"
+
+namespace quillet::cli {
+
+// Title, keywords with weights and abstract, wrapped to width columns (wide
+// characters count two). With show_name, a "==> name <==" line comes first.
+std::string FormatHuman(const Summary& summary, std::string_view name, bool show_name, int width);
+
+// One line: {"file", "title", "keywords":[{"word","weight"}], "abstract",
+// "sentences"}, ending in a newline. title and abstract are null when absent.
+// Always valid JSON, whatever bytes the name or the summary hold.
+std::string FormatJson(const Summary& summary, std::string_view name);
+
+// The line that JSON output gives for a document that failed.
+std::string FormatJsonError(std::string_view name, std::string_view error);
+
+// Wraps UTF-8 text: the first line starts after `first` columns already used,
+// later lines start with `indent` spaces. Breaks at spaces, or between wide
+// characters.
+std::string WrapText(std::string_view utf8, int first, int indent, int width);
+
+}  // namespace quillet::cli
+
+#endif  // QUILLET_TOOLS_QUILLET_SUMMARY_FORMAT_H_
