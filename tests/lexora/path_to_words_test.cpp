@@ -1,0 +1,91 @@
+#include "lexora/path_to_words.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lexora/atoms.h"
+#include "lexora/pos_tag.h"
+
+namespace quillet {
+namespace {
+
+#define MARKER "\xCA\xBC##\xCA\xBC"  // 始##始
+#define DASH "\xA1\xAA"              // —
+
+struct Edge {
+  uint32_t start, end;
+  int32_t tag;
+};
+
+// Words of the path over the atoms of the piece, with the source edges given
+// (cost 1 each); "word/tag" items, and the word-lattice edges as "a-b".
+struct Output {
+  std::string words;
+  std::string edges;
+};
+
+Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::vector<int32_t> path) {
+  auto table = std::make_unique<AtomTable>();
+  SplitAtoms(piece, *table);
+  AtomSpans atoms;
+  atoms.Assign(*table, kMaxAtoms);
+  WordLattice source, words;
+  for (const Edge& e : source_edges) source.AddEdge(e.start, e.end, 1.0, e.tag);
+  path.push_back(-1);
+  auto result = std::make_unique<CandidateResult>();
+  PathToWords(path.data(), atoms, source, *result, words);
+  Output out;
+  for (int i = 0; i < result->count; ++i) {
+    char tag[3];
+    TagText(static_cast<PosTag>(result->words[i].tag), tag);
+    out.words += std::string(out.words.empty() ? "" : " ") + result->words[i].text + "/" + tag;
+  }
+  for (uint32_t v = 0; v <= words.max_end(); ++v) {
+    for (const InEdge& e : words.EdgesInto(v)) {
+      out.edges += std::string(out.edges.empty() ? "" : " ") + std::to_string(e.start) + "-" +
+                   std::to_string(v);
+    }
+  }
+  return out;
+}
+
+TEST(PathToWordsTest, SecondPassSegmentsHoldingSeveralAtoms) {
+  // Atoms: 始##始 3 . x; the segment "3." is one first-pass word: its full
+  // stop was not joined on its own, so the word keeps it.
+  Output out = WalkPath(MARKER "3.x", {{0, 1, 0}, {1, 3, kTagNumber}, {3, 4, kTagLetters}}, {0, 1, 3, 4});
+  EXPECT_EQ(out.words, MARKER "/ 3./m x/ss");
+  EXPECT_EQ(out.edges, "0-1 1-3 3-4");
+  // A full stop joined as a segment of its own is handed back.
+  out = WalkPath(MARKER "3.x", {{0, 1, 0}, {1, 2, kTagSymbol}, {2, 3, kTagSymbol}, {3, 4, kTagLetters}},
+            {0, 1, 2, 3, 4});
+  EXPECT_EQ(out.words, MARKER "/ 3/m ./w x/ss");
+  // Atoms: 始##始 1 — 5; the segment "—5" after the number 1 loses its dash
+  // to a word of its own, with the edge of the dash atom.
+  out = WalkPath(MARKER "1" DASH "5", {{0, 1, 0}, {1, 2, kTagNumber}, {2, 4, kTagNumber}}, {0, 1, 2, 4});
+  EXPECT_EQ(out.words, MARKER "/ 1/m " DASH "/w 5/m");
+  EXPECT_EQ(out.edges, "0-1 1-2 2-3 3-4");
+  // Without a number before it, the dash stays in the number.
+  out = WalkPath(MARKER "a" DASH "5", {{0, 1, 0}, {1, 2, kTagLetters}, {2, 4, kTagNumber}}, {0, 1, 2, 4});
+  EXPECT_EQ(out.words, MARKER "/ a/ss " DASH "5/m");
+}
+
+TEST(PathToWordsTest, NumbersStopAtTheWordCapacity) {
+  // 300 digits, one atom each: numbers never pass kMaxWordBytes.
+  std::string piece = MARKER + std::string(300, '7');
+  std::vector<Edge> edges = {{0, 1, 0}};
+  std::vector<int32_t> path = {0};
+  for (uint32_t i = 1; i <= 300; ++i) {
+    edges.push_back({i, i + 1, kTagSymbol});
+    path.push_back(static_cast<int32_t>(i));
+  }
+  path.push_back(301);
+  const Output out = WalkPath(piece.c_str(), edges, path);
+  EXPECT_EQ(out.words, MARKER "/ " + std::string(kMaxWordBytes, '7') + "/m " +
+                           std::string(300 - kMaxWordBytes, '7') + "/m");
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,177 @@
+#include "lexora/segmenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lexora/pos_tag.h"
+#include "tests/support/data_files.h"
+#include "tests/support/temp_drive.h"
+
+namespace quillet {
+namespace {
+
+using testing::DictWord;
+
+#define MARKER "\xCA\xBC##\xCA\xBC"  // 始##始
+#define NIAN "\xC4\xEA"              // 年
+#define YUE "\xD4\xC2"               // 月
+#define FEN_ "\xB7\xDD"              // 份
+#define DI_BOTTOM "\xB5\xD7"         // 底
+#define CHU "\xB3\xF5"               // 初
+#define SAN "\xC8\xFD"               // 三
+#define WU "\xCE\xE5"                // 五
+#define SHI "\xCA\xAE"               // 十
+#define ER "\xB6\xFE"                // 二
+#define DIAN "\xB5\xE3"              // 点
+#define DASH "\xA1\xAA"              // —
+#define W3 "\xA3\xB3"                // ３
+#define W5 "\xA3\xB5"                // ５
+#define REN "\xC8\xCB"               // 人
+#define MIN "\xC3\xF1"               // 民
+
+// "word/tag" items of the candidate after word 0; a tag of 0 shows as "word/".
+std::string Words(const CandidateResult& result) {
+  std::string out;
+  for (int i = 1; i < result.count; ++i) {
+    const WordItem& w = result.words[i];
+    char tag[3];
+    TagText(static_cast<PosTag>(w.tag), tag);
+    out += std::string(out.empty() ? "" : " ") + w.text + "/" + tag;
+  }
+  return out;
+}
+
+class SegmenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.WriteData("DoZezu.dic", testing::DictionaryBytes({
+                                       {YUE FEN_, "n", 100, 0},
+                                       {NIAN DI_BOTTOM, "t", 100, 0},
+                                       {YUE CHU, "t", 100, 0},
+                                       {REN MIN, "n", 500, 0},
+                                       {REN, "n", 50, 0},
+                                       {REN, "q", 30, 0},
+                                   }));
+    ASSERT_TRUE(dictionary_.Load(drive_.DataFolder() + "DoZezu.dic"));
+  }
+  // Both passes over the piece; the first candidate.
+  std::string Segment(const std::string& text) {
+    segmenter_.BuildAtomLattice((MARKER + text).c_str(), dictionary_);
+    segmenter_.FirstPass();
+    segmenter_.SecondPass();
+    if (segmenter_.candidate_count() == 0) return "(none)";
+    return Words(segmenter_.candidate(0));
+  }
+
+  testing::TempDrive drive_;
+  LexDictionary dictionary_;
+  Segmenter segmenter_;
+};
+
+TEST_F(SegmenterTest, NumbersAndTimeWords) {
+  struct Case {
+    std::string text, want;
+  } const cases[] = {
+      {"1998", "1998/m"},
+      {"1998" NIAN, "1998" NIAN "/t"},
+      {"12" NIAN, "12/m " NIAN "/"},
+      {"5" YUE, "5" YUE "/t"},
+      {SHI ER YUE FEN_, SHI ER YUE FEN_ "/t"},
+      {SAN DIAN, SAN DIAN "/t"},
+      {SAN DIAN WU, SAN DIAN WU "/m"},
+      // 点 alone is a numeral ending in 点.
+      {"3" DIAN, "3/m " DIAN "/t"},
+      {"3.5", "3.5/m"},
+      {W3 "." W5, W3 "." W5 "/m"},
+      // A trailing full stop is handed back and keeps its lattice tag.
+      {"3.", "3/m ./w"},
+      {"3..", "3/m ./w ./w"},
+      {".a", "./w a/ss"},
+      {"1990" DASH "2000", "1990/m " DASH "/w 2000/m"},
+      {"-5", "-5/w"},
+      {DASH "5", DASH "5/m"},
+      // After a number 年底 and 月初 are no words; elsewhere they are.
+      {"2005" NIAN DI_BOTTOM, "2005" NIAN "/t " DI_BOTTOM "/"},
+      {SAN YUE CHU, SAN YUE "/t " CHU "/"},
+      {NIAN DI_BOTTOM, NIAN DI_BOTTOM "/t"},
+      // 12 is no year: 年 is handed back as a word of its own.
+      {"12" NIAN DI_BOTTOM, "12/m " NIAN "/ " DI_BOTTOM "/"},
+      // Words of the dictionary; a one-character word with two tags has none yet.
+      {REN MIN REN, REN MIN "/n " REN "/"},
+      {"abc", "abc/ss"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Segment(c.text), c.want);
+  }
+}
+
+TEST_F(SegmenterTest, CostsOfWords) {
+  Segment(REN MIN "12" SAN);
+  const CandidateResult& r = segmenter_.candidate(0);
+  ASSERT_EQ(r.count, 4);
+  // A dictionary word costs ln(2079997) - ln(F + 1), an unknown character
+  // ln(2079997), a number 0.
+  EXPECT_DOUBLE_EQ(r.words[1].cost, std::log(2079997.0) - std::log(501.0));
+  EXPECT_EQ(std::string(r.words[2].text), "12");
+  EXPECT_EQ(r.words[2].cost, 0.0);
+  EXPECT_DOUBLE_EQ(r.words[3].cost, 0.0);  // 三 is a numeral
+  Segment(DI_BOTTOM);
+  EXPECT_DOUBLE_EQ(segmenter_.candidate(0).words[1].cost, std::log(2079997.0));
+  EXPECT_EQ(segmenter_.candidate(0).words[2].tag, kEndTag);
+}
+
+TEST_F(SegmenterTest, TiedSegmentationsAreAllCandidates) {
+  // 人民人 splits as 人|民人 or 人民|人 at equal cost.
+  testing::TempDrive drive;
+  drive.WriteData("DoZezu.dic", testing::DictionaryBytes({
+                                    {REN MIN, "n", 9, 0},
+                                    {MIN REN, "n", 9, 0},
+                                    {REN, "n", 9, 0},
+                                    {MIN, "n", 9, 0},
+                                }));
+  LexDictionary dictionary;
+  ASSERT_TRUE(dictionary.Load(drive.DataFolder() + "DoZezu.dic"));
+  segmenter_.BuildAtomLattice(MARKER REN MIN REN, dictionary);
+  segmenter_.FirstPass();
+  segmenter_.SecondPass();
+  ASSERT_EQ(segmenter_.candidate_count(), 2);
+  // The one whose last word starts earlier comes first.
+  EXPECT_EQ(Words(segmenter_.candidate(0)), REN "/n " MIN REN "/n");
+  EXPECT_EQ(Words(segmenter_.candidate(1)), REN MIN "/n " REN "/n");
+}
+
+TEST_F(SegmenterTest, PieceWithoutPathGivesOnlyItsOpener) {
+  // A frequency of -1 prices the one-character word 底 at ln(2079997) - ln(0).
+  testing::TempDrive drive;
+  drive.WriteData("DoZezu.dic", testing::DictionaryBytes({{DI_BOTTOM, "n", -1, 0}}));
+  LexDictionary dictionary;
+  ASSERT_TRUE(dictionary.Load(drive.DataFolder() + "DoZezu.dic"));
+  segmenter_.BuildAtomLattice(MARKER "12" DI_BOTTOM, dictionary);
+  segmenter_.FirstPass();
+  EXPECT_EQ(segmenter_.candidate_count(), 0);
+  segmenter_.SecondPass();
+  ASSERT_EQ(segmenter_.candidate_count(), 1);
+  const CandidateResult& r = segmenter_.candidate(0);
+  ASSERT_EQ(r.count, 1);
+  EXPECT_STREQ(r.words[0].text, MARKER);
+  EXPECT_EQ(r.words[0].cost, kNoEdgeCost);
+}
+
+TEST_F(SegmenterTest, LongPiecesStopAtTheAtomLimit) {
+  std::string text;
+  for (int i = 0; i < 640; ++i) text += DI_BOTTOM;
+  Segment(text);
+  EXPECT_EQ(segmenter_.candidate(0).count, 641);
+  // Past kMaxSegmentedAtoms atoms the rest is left to the caller; 648
+  // unknown characters still cost less than 10000.
+  Segment(text + text);
+  ASSERT_EQ(segmenter_.candidate_count(), 1);
+  EXPECT_EQ(segmenter_.candidate(0).count, kMaxSegmentedAtoms);
+}
+
+}  // namespace
+}  // namespace quillet
