@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <map>
+#include <vector>
 #include <string>
 
 #include "control/api/fixed_paths.h"
@@ -19,11 +19,19 @@ using quillet::cli::EncodingChoice;
 
 constexpr int kUsageError = 2;
 
-const std::map<std::string, EncodingChoice> kInputEncodings = {
-    {"auto", EncodingChoice::kAuto}, {"gbk", EncodingChoice::kGbk}, {"utf-8", EncodingChoice::kUtf8},
-    {"utf8", EncodingChoice::kUtf8}};
-const std::map<std::string, EncodingChoice> kOutputEncodings = {
-    {"gbk", EncodingChoice::kGbk}, {"utf-8", EncodingChoice::kUtf8}, {"utf8", EncodingChoice::kUtf8}};
+const std::vector<std::string> kInputEncodings = {"auto", "gbk", "utf-8", "utf8"};
+const std::vector<std::string> kOutputEncodings = {"gbk", "utf-8", "utf8"};
+
+EncodingChoice Choice(const std::string& name) {
+  return quillet::cli::ParseEncodingChoice(name).value_or(EncodingChoice::kAuto);
+}
+
+bool IsCommand(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->get_name() == name) return true;
+  }
+  return false;
+}
 
 int RunParserCommand() {
   const std::string input = quillet::api::InputPath();
@@ -46,7 +54,7 @@ int Main(int argc, char** argv) {
   quillet::cli::SummarizeOptions sum;
   std::string sum_format = "human";
   std::string sum_type;
-  EncodingChoice sum_encoding = EncodingChoice::kAuto;
+  std::string sum_encoding = "auto";
   CLI::App* summarize = app.add_subcommand("summarize", "Write the keywords, title and abstract of each document");
   summarize->add_option("files", sum.files, "Documents (.htm .html .cgi .asp .php .jsp .txt); - reads standard input")
       ->required();
@@ -56,23 +64,29 @@ int Main(int argc, char** argv) {
   summarize->add_option("-t,--type", sum_type, "Read every document as html or text, whatever its name")
       ->check(CLI::IsMember({"html", "text"}));
   summarize->add_option("-e,--encoding", sum_encoding, "Input encoding: auto (default), gbk or utf-8")
-      ->transform(CLI::CheckedTransformer(kInputEncodings, CLI::ignore_case));
+      ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
   summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N worker processes (output stays in input order)")
       ->check(CLI::Range(1, 256));
 
   quillet::cli::SegmentOptions seg;
+  std::string seg_encoding = "auto";
+  std::string seg_output_encoding;
   CLI::App* segment = app.add_subcommand("segment", "Print each line's words as word/tag");
   segment->add_option("file", seg.input, "Text file; - or nothing reads standard input");
   segment->add_option("-o,--output", seg.output, "Write to this file (through a temporary name) instead of standard output");
-  segment->add_option("-e,--encoding", seg.encoding, "Input encoding: auto (default), gbk or utf-8")
-      ->transform(CLI::CheckedTransformer(kInputEncodings, CLI::ignore_case));
-  segment->add_option("--output-encoding", seg.output_encoding, "gbk or utf-8 (default: the input's encoding)")
-      ->transform(CLI::CheckedTransformer(kOutputEncodings, CLI::ignore_case));
+  segment->add_option("-e,--encoding", seg_encoding, "Input encoding: auto (default), gbk or utf-8")
+      ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
+  segment->add_option("--output-encoding", seg_output_encoding, "gbk or utf-8 (default: the input's encoding)")
+      ->check(CLI::IsMember(kOutputEncodings, CLI::ignore_case));
 
   app.add_subcommand("parser", "Run Parser on its fixed files under the c:\\ mapping (QUILLET_DRIVE_C)");
   app.add_subcommand("register", "Register the control (DllRegisterServer)");
   app.add_subcommand("unregister", "Unregister the control (DllUnregisterServer)");
 
+  if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
+    std::fprintf(stderr, "quillet: unknown command '%s'\nRun 'quillet --help' for usage.\n", argv[1]);
+    return kUsageError;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -87,10 +101,14 @@ int Main(int argc, char** argv) {
                                        : quillet::cli::SummaryFormat::kHuman;
     if (sum_type == "html") sum.type = quillet::cli::DocKind::kHtml;
     if (sum_type == "text") sum.type = quillet::cli::DocKind::kText;
-    sum.encoding = sum_encoding;
+    sum.encoding = Choice(sum_encoding);
     return quillet::cli::RunSummarize(sum);
   }
-  if (*segment) return quillet::cli::RunSegment(seg);
+  if (*segment) {
+    seg.encoding = Choice(seg_encoding);
+    seg.output_encoding = seg_output_encoding.empty() ? EncodingChoice::kAuto : Choice(seg_output_encoding);
+    return quillet::cli::RunSegment(seg);
+  }
   if (app.got_subcommand("parser")) return RunParserCommand();
   if (app.got_subcommand("register")) return quillet::cli::RunRegister(true);
   if (app.got_subcommand("unregister")) return quillet::cli::RunRegister(false);
