@@ -1,0 +1,91 @@
+#include "tools/quillet/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillet::cli {
+namespace {
+
+// GBK bytes of 人民 (C8 CB C3 F1) and 学院 (D1 A7 D4 BA); the latter pair is
+// also valid UTF-8, which only a declaration can settle.
+constexpr char kRenminGbk[] = "\xC8\xCB\xC3\xF1";
+constexpr char kXueyuanGbk[] = "\xD1\xA7\xD4\xBA";
+
+TEST(EncodingTest, InputIsTurnedIntoGbk) {
+  struct Case {
+    const char* name;
+    std::string input;
+    EncodingChoice choice;
+    bool html;
+    std::string want;
+    bool want_utf8;
+  };
+  const Case cases[] = {
+      {"utf-8 detected", "人民 ok", EncodingChoice::kAuto, false, std::string(kRenminGbk) + " ok", true},
+      {"byte-order mark dropped", "\xEF\xBB\xBF人民", EncodingChoice::kAuto, false, kRenminGbk, true},
+      {"gbk passes unchanged", kRenminGbk, EncodingChoice::kAuto, false, kRenminGbk, false},
+      {"ascii stays ascii", "plain text.", EncodingChoice::kAuto, false, "plain text.", false},
+      {"character gbk lacks becomes a space", "人\xF0\x9F\x98\x80民", EncodingChoice::kAuto, false,
+       "\xC8\xCB \xC3\xF1", true},
+      {"forced utf-8: a bad byte becomes a space", "a\xFF" "b", EncodingChoice::kUtf8, false, "a b", true},
+      {"forced gbk keeps utf-8-looking bytes", kXueyuanGbk, EncodingChoice::kGbk, false, kXueyuanGbk, false},
+      {"gbk bytes that are valid utf-8 are read as utf-8 without a hint", kXueyuanGbk, EncodingChoice::kAuto,
+       false, "", true},
+      {"declared gbk wins over utf-8 detection",
+       std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">") + kXueyuanGbk,
+       EncodingChoice::kAuto, true,
+       std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">") + kXueyuanGbk, false},
+      {"declared latin-1 is converted", "<meta charset='iso-8859-1'>caf\xE9", EncodingChoice::kAuto, true,
+       "<meta charset='iso-8859-1'>caf\xA8\xA6", false},
+      {"declaration ignored in plain text", std::string("<meta charset=gbk>") + kXueyuanGbk,
+       EncodingChoice::kAuto, false, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GbkText got = ToEngineText(c.input, c.choice, c.html);
+    EXPECT_EQ(got.from_utf8, c.want_utf8);
+    if (!c.want.empty()) {
+      EXPECT_EQ(got.bytes, c.want);
+    } else {
+      EXPECT_NE(got.bytes, c.input);  // re-encoded, not passed through
+    }
+  }
+}
+
+TEST(EncodingTest, DeclaredCharsetForms) {
+  struct Case {
+    const char* html;
+    const char* want;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"<html><head><meta charset=\"utf-8\"></head>", "utf-8"},
+      {"<META HTTP-EQUIV=Content-Type CONTENT='text/html; charset=gb2312'>", "gb2312"},
+      {"<meta name=description content=x><meta charset = big5 >", "big5"},
+      {"<p>charset=gbk is just text</p>", nullptr},
+      {"<meta charset=>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::optional<std::string> got = DeclaredCharset(c.html);
+    if (c.want == nullptr) {
+      EXPECT_FALSE(got.has_value());
+    } else {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, c.want);
+    }
+  }
+}
+
+TEST(EncodingTest, GbkToUtf8AlwaysGivesValidUtf8) {
+  EXPECT_EQ(GbkToUtf8(kRenminGbk), "人民");
+  // A lead byte at the end, and a lead byte before an invalid trail byte.
+  const std::string broken = std::string(kRenminGbk) + "\x81" + "0" + "\xC8";
+  const std::string got = GbkToUtf8(broken);
+  EXPECT_TRUE(IsValidUtf8(got));
+  EXPECT_EQ(got.substr(0, 6), "人民");
+  EXPECT_NE(got.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillet::cli
