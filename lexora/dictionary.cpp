@@ -30,6 +30,8 @@ namespace {
 
 // Bytes of a file entry before its remainder: tag, frequency, docFreq, length.
 constexpr size_t kEntryHeaderBytes = 2 + 4 + 4 + 1;
+// Arena bytes of a file entry besides its text: the entry and its key.
+constexpr size_t kFileEntryBytes = sizeof(WordEntry) + sizeof(uint32_t);
 // "Modify.txt" is read in pieces of at most this many bytes.
 constexpr size_t kAdditionLineBytes = 127;
 // Longest tag word of "Modify.txt".
@@ -42,13 +44,35 @@ const char* Remainder(const char* word) {
   return word + 2;
 }
 
+// The first four bytes of a NUL-terminated text, big-endian, zero after the
+// terminator: keys order as the texts' first four bytes do.
+uint32_t KeyOf(const char* text) {
+  uint32_t key = 0;
+  int i = 0;
+  for (; i < 4 && text[i] != '\0'; ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
+  return i == 0 ? 0 : key << (8 * (4 - i));
+}
+
+// Byte-wise comparison (as strcmp orders texts) of a file entry's remainder
+// with its key against rest with its key; the entry's text is read only when
+// the keys cannot decide.
+int CompareText(const WordEntry& entry, uint32_t entry_key, const char* rest, uint32_t key) {
+  if (entry_key != key) return entry_key < key ? -1 : 1;
+  if ((key & 0xFF) == 0) return 0;  // both ended within their first four bytes
+  return std::strcmp(entry.Text() + 4, rest + 4);
+}
+
+int CompareTag(PosTag own, int32_t tag) {
+  if (tag == kAnyTag) return 0;
+  const int32_t value = own;
+  return value < tag ? -1 : (value > tag ? 1 : 0);
+}
+
 // Entry order: remainder by unsigned byte comparison, then tag (skipped when
 // the tag is kAnyTag).
 int Compare(const WordEntry& entry, const char* rest, int32_t tag) {
   const int by_text = std::strcmp(entry.Text(), rest);
-  if (by_text != 0 || tag == kAnyTag) return by_text;
-  const int32_t own = entry.tag;
-  return own < tag ? -1 : (own > tag ? 1 : 0);
+  return by_text != 0 ? by_text : CompareTag(entry.tag, tag);
 }
 
 bool BeginsWith(const char* text, const char* prefix, size_t prefix_length) {
@@ -96,6 +120,8 @@ void LexDictionary::Clear() {
   buckets_.shrink_to_fit();
   arena_.reset();
   arena_size_ = 0;
+  entries_ = nullptr;
+  keys_ = nullptr;
   added_blocks_.clear();
 }
 
@@ -126,7 +152,7 @@ bool LexDictionary::Load(const std::string& path) {
       in.Skip(kEntryHeaderBytes - 1);
       const size_t length = in.ReadU8();
       if (!in.Has(length) ||
-          (entries + 1) * sizeof(WordEntry) + text_bytes + length + 1 > arena_limit) {
+          (entries + 1) * kFileEntryBytes + text_bytes + length + 1 > arena_limit) {
         damaged = true;
         break;
       }
@@ -137,11 +163,13 @@ bool LexDictionary::Load(const std::string& path) {
     }
   }
 
-  // Second walk: fill the arena, entries first, their texts after them.
-  arena_size_ = entries * sizeof(WordEntry) + text_bytes;
+  // Second walk: fill the arena: entries, their keys, their texts.
+  arena_size_ = entries * kFileEntryBytes + text_bytes;
   arena_.reset(new char[arena_size_ > 0 ? arena_size_ : 1]);
   auto* slots = reinterpret_cast<WordEntry*>(arena_.get());
-  char* text = arena_.get() + entries * sizeof(WordEntry);
+  entries_ = slots;
+  keys_ = reinterpret_cast<uint32_t*>(arena_.get() + entries * sizeof(WordEntry));
+  char* text = arena_.get() + entries * kFileEntryBytes;
   in.Seek(body);
   size_t next = 0;
   for (int32_t b = 0; b < count; ++b) {
@@ -159,6 +187,7 @@ bool LexDictionary::Load(const std::string& path) {
       in.Skip(entry->length);
       text[entry->length] = '\0';
       entry->text_offset = static_cast<int32_t>(text - reinterpret_cast<char*>(entry));
+      keys_[next - 1] = KeyOf(text);
       text += entry->length + 1;
       if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = 0;
     }
@@ -235,16 +264,21 @@ const LexDictionary::Bucket* LexDictionary::BucketOf(const char* word) const {
 
 const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* rest,
                                            int32_t tag) const {
-  const auto* entries = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket.first;
+  const WordEntry* entries = entries_ + bucket.first;
+  const uint32_t* keys = keys_ + bucket.first;
+  const uint32_t key = KeyOf(rest);
   int low = 0;
   int high = static_cast<int>(bucket.count) - 1;
   while (low <= high) {
     const int middle = (low + high) / 2;
-    const int order = Compare(entries[middle], rest, tag);
+    int order = CompareText(entries[middle], keys[middle], rest, key);
+    if (order == 0) order = CompareTag(entries[middle].tag, tag);
     if (order == 0) {
       int found = middle;
       if (tag == kAnyTag) {
-        while (found > 0 && std::strcmp(entries[found - 1].Text(), rest) == 0) --found;
+        while (found > 0 && CompareText(entries[found - 1], keys[found - 1], rest, key) == 0) {
+          --found;
+        }
       }
       return &entries[found];
     }
@@ -290,9 +324,11 @@ int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
   int n = 0;
   const WordEntry* first = FindInFile(*bucket, rest, kAnyTag);
   if (first != nullptr) {
-    const auto* end = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket->first + bucket->count;
-    for (const WordEntry* e = first; e != end && std::strcmp(e->Text(), rest) == 0; ++e) {
-      if (n < capacity) out[n++] = TagFreq{e->tag, e->frequency};
+    const uint32_t key = KeyOf(rest);
+    const size_t end = bucket->first + bucket->count;
+    for (size_t i = static_cast<size_t>(first - entries_);
+         i != end && CompareText(entries_[i], keys_[i], rest, key) == 0; ++i) {
+      if (n < capacity) out[n++] = TagFreq{entries_[i].tag, entries_[i].frequency};
     }
   }
   const AddedEntry* a = bucket->added;
@@ -308,25 +344,38 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
   if (bucket == nullptr) return nullptr;
   const char* rest = Remainder(text);
   const size_t rest_length = std::strlen(rest);
-  const auto* entries = reinterpret_cast<const WordEntry*>(arena_.get()) + bucket->first;
+  const WordEntry* entries = entries_ + bucket->first;
+  const uint32_t* keys = keys_ + bucket->first;
   const uint32_t count = bucket->count;
-  if (bucket->sorted) {
+  const uint32_t key = KeyOf(rest);
+  // An entry begins with rest: for a short rest its key says so alone.
+  auto begins_with_rest = [&](uint32_t i) {
+    if (rest_length <= 4) {
+      const uint32_t mask = rest_length == 0 ? 0 : ~uint32_t{0} << (8 * (4 - rest_length));
+      return (keys[i] & mask) == key;
+    }
+    return keys[i] == key && BeginsWith(entries[i].Text() + 4, rest + 4, rest_length - 4);
+  };
+  if (rest_length == 0) {
+    // Every remainder begins with the empty one.
+    if (count > 0) return &entries[0];
+  } else if (bucket->sorted) {
     // Entries that begin with rest follow one another from the first entry
     // not below rest.
     uint32_t low = 0;
     uint32_t high = count;
     while (low < high) {
       const uint32_t middle = low + (high - low) / 2;
-      if (std::strcmp(entries[middle].Text(), rest) < 0) {
+      if (CompareText(entries[middle], keys[middle], rest, key) < 0) {
         low = middle + 1;
       } else {
         high = middle;
       }
     }
-    if (low < count && BeginsWith(entries[low].Text(), rest, rest_length)) return &entries[low];
+    if (low < count && begins_with_rest(low)) return &entries[low];
   } else {
     for (uint32_t i = 0; i < count; ++i) {
-      if (BeginsWith(entries[i].Text(), rest, rest_length)) return &entries[i];
+      if (begins_with_rest(i)) return &entries[i];
     }
   }
   for (const AddedEntry* a = bucket->added; a != nullptr; a = a->next) {

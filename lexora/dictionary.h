@@ -98,8 +98,13 @@ class LexDictionary {
 
   int32_t bucket_count_ = 0;
   std::vector<Bucket> buckets_;
-  std::unique_ptr<char[]> arena_;  // file entries (grouped by bucket), then their texts
+  // File entries grouped by bucket, then each entry's key (its remainder's
+  // first four bytes, for comparisons that rarely touch the text), then the
+  // remainders.
+  std::unique_ptr<char[]> arena_;
   size_t arena_size_ = 0;
+  const WordEntry* entries_ = nullptr;
+  uint32_t* keys_ = nullptr;
   std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
 };
 

@@ -29,6 +29,9 @@ enum class Delimiter { kNone, kSentenceEnd, kPause, kWhiteSpace };
 // (a lone lead byte at the end included) against the one-byte sets; white
 // space is a plain search for every character.
 Delimiter Classify(std::string_view ch) {
+  // Every double-byte delimiter has the lead byte A1 or A3.
+  const auto lead = static_cast<unsigned char>(ch[0]);
+  if (ch.size() == 2 && lead != 0xA1 && lead != 0xA3) return Delimiter::kNone;
   if (kWhiteSpace.find(ch) != std::string_view::npos) return Delimiter::kWhiteSpace;
   if (ch.size() == 2) {
     if (AlignedFind(kSentenceEndWide, ch) >= 0) return Delimiter::kSentenceEnd;

@@ -3,10 +3,17 @@
 #include "lexora/file_bytes.h"
 
 namespace quillet {
+namespace {
+
+// Tag lists up to this length get a direct position table.
+constexpr int32_t kMaxTablePositions = 0x7FFF;
+
+}  // namespace
 
 bool TagContextModel::Load(const std::string& path) {
   tag_count_ = 0;
   tags_.clear();
+  position_of_.clear();
   values_.clear();
   record_count_ = 0;
   FileBytes file;
@@ -19,6 +26,12 @@ bool TagContextModel::Load(const std::string& path) {
   tags_.resize(static_cast<size_t>(t));
   for (int32_t& tag : tags_) tag = in.ReadI32Unchecked();
   tag_count_ = t;
+  if (t > 0 && t <= kMaxTablePositions) {
+    position_of_.assign(size_t{1} << 16, -1);
+    for (int32_t tag : tags_) {
+      if (tag >= 0 && tag <= 0xFFFF) position_of_[tag] = static_cast<int16_t>(SearchTag(tag));
+    }
+  }
 
   // Whole records only: a record cut short by the end of the file is dropped.
   const uint64_t record_values = 2 + static_cast<uint64_t>(t) + static_cast<uint64_t>(t) * t;
@@ -40,6 +53,11 @@ int64_t TagContextModel::RecordOf(int32_t key) const {
 }
 
 int TagContextModel::TagPosition(int32_t tag) const {
+  if (position_of_.empty()) return SearchTag(tag);
+  return (tag >= 0 && tag <= 0xFFFF) ? position_of_[tag] : SearchTag(tag);
+}
+
+int TagContextModel::SearchTag(int32_t tag) const {
   int low = 0;
   int high = tag_count_ - 1;
   while (low <= high) {

@@ -37,10 +37,14 @@ class TagContextModel {
  private:
   // RETURNS: index of the record's first value in values_, or -1.
   int64_t RecordOf(int32_t key) const;
-  int TagPosition(int32_t tag) const;  // binary search; -1 when absent
+  int TagPosition(int32_t tag) const;  // -1 when absent
+  int SearchTag(int32_t tag) const;    // binary search over the list
 
   int32_t tag_count_ = 0;
   std::vector<int32_t> tags_;
+  // TagPosition of every 16-bit tag value, computed once at Load (the
+  // binary search's answer, so an unsorted list behaves the same).
+  std::vector<int16_t> position_of_;
   // Records back to back, each: key, total, T frequencies, T*T counts.
   std::vector<int32_t> values_;
   int64_t record_count_ = 0;

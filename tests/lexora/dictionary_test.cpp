@@ -144,9 +144,28 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
           break;
         }
       }
+      if (sorted) {
+        // Find(-1) gives the word's first file entry, else its first added one.
+        std::string find_want = "none";
+        for (const DictWord& w : array) {
+          if (w.word.substr(2) == rest) {
+            find_want = rest + "/" + w.tag;
+            break;
+          }
+        }
+        if (find_want == "none") {
+          for (const DictWord& w : added) {
+            if (w.word.substr(2) == rest) find_want = rest + "/a";
+          }
+        }
+        const WordEntry* found = dict_.Find(text.c_str(), kAnyTag);
+        const std::string found_text =
+            found == nullptr ? "none"
+                             : std::string(found->Text()) + "/" + TagFirst(found->tag) +
+                                   (TagSecond(found->tag) ? std::string(1, TagSecond(found->tag)) : "");
+        ASSERT_EQ(found_text, find_want) << "Find " << text;
+      }
       if (want == "none") {
-        const WordEntry* e = dict_.Find(text.c_str(), kAnyTag);  // unused, exercises Find
-        (void)e;
         std::vector<std::string> adds;
         for (const DictWord& w : added) {
           if (w.word.compare(2, rest.size(), rest) == 0) adds.push_back(w.word.substr(2));
