@@ -52,6 +52,7 @@ void CTextUnit::Flush(CParser& parser, const CFormatStack& stack) {
   MarkRun(stack);
   const bool wordless = IsWordless();
   bool passes = !(prev_wordless_ && wordless);
+  if (!data_) passes = false;  // a unit without a buffer holds nothing
   if (passes) data_[length_] = '\0';
   if (passes && link_count_ > 0 && length_ > 1) passes = EndsWithSentenceMark(data_.get(), length_);
   if (passes && length_ > 0) {

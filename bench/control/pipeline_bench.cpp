@@ -1,0 +1,149 @@
+// The whole pipeline on news-like documents of 1 MB and 10 MB, after the
+// dictionary load (which is timed on its own): reading, analysis, keywords and
+// abstract. The data files are the shipped ones (data/); the text is made of
+// pieces of the golden documents' Chinese text, shuffled and numbered so that
+// no two sentences are alike. Bytes per second are reported; with 1 MB and
+// 10 MB the growth with the document can be read off directly.
+//
+// QUILLET_BENCH_MB=200 adds one run on a document of that many megabytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/pipeline/parser.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A drive root holding the shipped data files, made once per process.
+const std::string& Drive() {
+  static const std::string root = [] {
+    std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    const fs::path data = fs::path(pattern) / "Program files/Kovado/Kovado toolbar/data";
+    fs::create_directories(data);
+    for (const char* name : {"DoZezu.dic", "lexical.ctx", "Modify.txt", "StopWord.dic"}) {
+      fs::copy_file(fs::path(QUILLET_DATA_DIR) / name, data / name);
+    }
+    setenv("QUILLET_DRIVE_C", pattern.c_str(), 1);
+    std::atexit([] { fs::remove_all(Drive()); });
+    return pattern;
+  }();
+  return root;
+}
+
+// Runs of whole GBK characters (two-byte ones only) from the golden documents.
+std::vector<std::string> ChinesePieces() {
+  std::vector<std::string> pieces;
+  for (const auto& entry : fs::directory_iterator(fs::path(QUILLET_GOLDEN_DIR) / "pipeline")) {
+    if (entry.path().extension() == ".summary") continue;
+    const std::string text = ReadBytes(entry.path());
+    std::string run;
+    for (size_t i = 0; i + 1 < text.size();) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      const auto c = static_cast<unsigned char>(text[i + 1]);
+      const bool hanzi = b >= 0xB0 && b <= 0xF7 && c >= 0xA1;  // no punctuation rows
+      if (hanzi) {
+        run.append(text, i, 2);
+        i += 2;
+        continue;
+      }
+      if (run.size() >= 4) pieces.push_back(run);
+      run.clear();
+      i += b >= 0x80 ? 2 : 1;
+    }
+    if (run.size() >= 4) pieces.push_back(run);
+  }
+  return pieces;
+}
+
+// About `bytes` bytes of plain text: paragraphs of sentences of pieces, with
+// numbers, some English and full-width punctuation.
+std::string NewsText(size_t bytes, uint32_t seed) {
+  static const std::vector<std::string> pieces = ChinesePieces();
+  const char* const english[] = {" market ", " Internet ", " software ", " online ", " network "};
+  std::mt19937 random(seed);
+  std::string text;
+  text.reserve(bytes + 1024);
+  while (text.size() < bytes) {
+    text += "\xA1\xA1\xA1\xA1";  // paragraph indent
+    const int sentences = 3 + static_cast<int>(random() % 5);
+    for (int s = 0; s < sentences; ++s) {
+      const int parts = 3 + static_cast<int>(random() % 6);
+      for (int k = 0; k < parts; ++k) {
+        const std::string& piece = pieces[random() % pieces.size()];
+        const size_t chars = piece.size() / 2;
+        const size_t from = random() % chars;
+        const size_t take = std::min<size_t>(chars - from, 2 + random() % 8);
+        text.append(piece, from * 2, take * 2);
+        const uint32_t roll = random() % 10;
+        if (roll < 5) text += "\xA3\xAC";  // ，
+        if (roll == 6) text += std::to_string(random() % 100000);
+        if (roll == 7) text += english[random() % std::size(english)];
+      }
+      text += random() % 5 == 0 ? "\xA3\xBF" : "\xA1\xA3";  // ？ or 。
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string DocumentFile(size_t megabytes) {
+  const fs::path path = fs::path(Drive()) / ("news-" + std::to_string(megabytes) + "mb.txt");
+  if (!fs::exists(path)) {
+    std::ofstream(path, std::ios::binary) << NewsText(megabytes << 20, 2004);
+  }
+  return path.string();
+}
+
+void BM_DictionaryLoad(benchmark::State& state) {
+  Drive();
+  for (auto _ : state) {
+    CReadFile doc;
+    benchmark::DoNotOptimize(&doc);
+  }
+}
+BENCHMARK(BM_DictionaryLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SummarizeNews(benchmark::State& state) {
+  const size_t megabytes = static_cast<size_t>(state.range(0));
+  const std::string input = DocumentFile(megabytes);
+  const std::string data = Drive() + "/Program files/Kovado/Kovado toolbar/data/";
+  const std::string output = data + "summary.txt";
+  const std::string stop_words = data + "StopWord.dic";
+  CReadFile doc;  // the dictionary is loaded once, outside the timing
+  for (auto _ : state) {
+    SummarizeDocument(doc, input.c_str(), output.c_str(), stop_words.c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fs::file_size(input));
+}
+BENCHMARK(BM_SummarizeNews)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One run on a huge document, on request.
+const bool kHugeRegistered = [] {
+  if (const char* mb = std::getenv("QUILLET_BENCH_MB")) {
+    benchmark::RegisterBenchmark("BM_SummarizeNews", BM_SummarizeNews)
+        ->Arg(std::atoi(mb))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace quillet
