@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -34,66 +34,111 @@ uint64_t GramKey(const char* p, size_t n) {
   return key;
 }
 
-constexpr size_t kGram = 8;
+constexpr size_t kGram = 8;    // bytes of an index key
+constexpr size_t kWindow = 8;  // grams per winnowing window
+// Texts of at least this length contain a full window, hence an anchor.
+constexpr size_t kAnchored = kGram + kWindow - 1;
+
+uint64_t Mix(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  key *= 0xc4ceb9fe1a85ec53ULL;
+  return key ^ (key >> 33);
+}
+
+// Gram keys are raw bytes; mix them before they pick a bucket.
+struct GramHash {
+  size_t operator()(uint64_t key) const { return static_cast<size_t>(Mix(key)); }
+};
+
+// The anchor of the window of kWindow grams starting at `from`: the gram of
+// least hash, the rightmost one on ties. It depends only on the window's bytes,
+// so a text inside another has its anchors at the same places in both.
+size_t AnchorIn(const char* text, size_t from) {
+  size_t best = from;
+  uint64_t least = Mix(GramKey(text + from, kGram));
+  for (size_t j = from + 1; j < from + kWindow; ++j) {
+    const uint64_t h = Mix(GramKey(text + j, kGram));
+    if (h <= least) {
+      least = h;
+      best = j;
+    }
+  }
+  return best;
+}
 
 // Answers "does a member contain X, or X contain a member" for the texts of
-// one group of equal-score candidates. Small groups are scanned; from
-// kIndexFrom members on, exact 8-byte grams find the few members worth a
-// byte comparison, so a large group (typically the sentences that score 0)
-// costs about the length of X per query instead of its member count.
+// one group of equal-score candidates. Small groups are scanned. From
+// kIndexFrom members on, exact 8-byte grams at anchor places (winnowing) find
+// the few members worth a byte comparison; texts too short to hold an anchor
+// are searched for in the members' joined bytes, once per distinct text. So a
+// large group (typically the sentences that score 0) costs about the length
+// of X per query, not its member count.
 class ContainmentSet {
  public:
+  static constexpr size_t kIndexFrom = 32;
+
   bool AnyEither(std::string_view x) {
-    if (exact_.contains(x)) return true;
     if (index_ == nullptr) {
       for (std::string_view m : members_) {
-        if (m.size() != x.size() && EitherContains(m, x)) return true;
+        if (EitherContains(m, x)) return true;
       }
       return false;
     }
+    if (index_->exact.contains(x)) return true;
     return MemberInside(x) || InsideMember(x);
   }
 
   void Add(std::string_view text) {
     members_.push_back(text);
-    exact_.insert(text);
     if (index_ != nullptr) {
-      IndexMember(static_cast<uint32_t>(members_.size() - 1));
+      IndexMember(text);
     } else if (members_.size() >= kIndexFrom) {
       index_ = std::make_unique<Index>();
-      for (uint32_t i = 0; i < members_.size(); ++i) IndexMember(i);
+      for (std::string_view m : members_) IndexMember(m);
     }
   }
 
  private:
-  static constexpr size_t kIndexFrom = 64;
 
-  struct Posting {
+  struct Registered {  // a member, placed by one of its grams
     uint32_t member;
+    uint32_t at;       // offset of that gram in the member
+  };
+  struct Posting {     // an anchor of a member, as an offset into joined_
     uint32_t offset;
+    uint32_t next;     // next posting of the same gram; kEnd ends
   };
-  struct ShortMemo {
+  struct ShortQuery {
     bool found = false;
-    uint32_t scanned = 0;  // members already searched for this short text
+    size_t scanned = 0;  // bytes of joined_ searched already
   };
-  struct Index {
-    std::unordered_set<uint64_t> short_members;                    // members under 8 bytes
-    uint32_t short_lengths = 0;                                    // bit n: a member of n bytes
-    std::unordered_map<uint64_t, std::vector<uint32_t>> heads;     // first gram of longer members
-    std::unordered_map<uint64_t, std::vector<Posting>> grams;      // every gram of every member
-    std::unordered_map<uint64_t, ShortMemo> short_queries;
-  };
+  static constexpr uint32_t kEnd = UINT32_MAX;
 
-  void IndexMember(uint32_t i) {
-    std::string_view m = members_[i];
+  void IndexMember(std::string_view m) {
+    index_->exact.insert(m);
+    const uint32_t member = static_cast<uint32_t>(index_->registered++);
+    const size_t base = index_->joined.size();
+    index_->joined.append(m);
+    index_->joined.push_back('\0');  // texts hold no NUL, so no match runs across members
     if (m.size() < kGram) {
       index_->short_members.insert(GramKey(m.data(), m.size()));
       index_->short_lengths |= 1u << m.size();
       return;
     }
-    index_->heads[GramKey(m.data(), kGram)].push_back(i);
-    for (size_t o = 0; o + kGram <= m.size(); ++o) {
-      index_->grams[GramKey(m.data() + o, kGram)].push_back({i, static_cast<uint32_t>(o)});
+    const uint32_t at = m.size() < kAnchored ? 0 : static_cast<uint32_t>(AnchorIn(m.data(), 0));
+    const uint64_t key = GramKey(m.data() + at, kGram);
+    index_->registered_at[key].push_back({member, at});
+    if (m.size() < kAnchored) return;
+    size_t last = SIZE_MAX;
+    for (size_t from = 0; from + kAnchored <= m.size(); ++from) {
+      const size_t anchor = AnchorIn(m.data(), from);
+      if (anchor == last) continue;
+      last = anchor;
+      auto [it, fresh] = index_->heads.try_emplace(GramKey(m.data() + anchor, kGram), kEnd);
+      index_->postings.push_back({static_cast<uint32_t>(base + anchor), it->second});
+      it->second = static_cast<uint32_t>(index_->postings.size() - 1);
     }
   }
 
@@ -106,11 +151,13 @@ class ContainmentSet {
       }
     }
     for (size_t i = 0; i + kGram <= x.size(); ++i) {
-      auto it = index_->heads.find(GramKey(x.data() + i, kGram));
-      if (it == index_->heads.end()) continue;
-      for (uint32_t member : it->second) {
-        std::string_view m = members_[member];
-        if (m.size() <= x.size() - i && std::memcmp(x.data() + i, m.data(), m.size()) == 0) return true;
+      const uint64_t key = GramKey(x.data() + i, kGram);
+      auto it = index_->registered_at.find(key);
+      if (it == index_->registered_at.end()) continue;
+      for (const Registered& r : it->second) {
+        std::string_view m = members_[r.member];
+        if (i < r.at || i - r.at + m.size() > x.size()) continue;
+        if (std::memcmp(x.data() + (i - r.at), m.data(), m.size()) == 0) return true;
       }
     }
     return false;
@@ -118,40 +165,53 @@ class ContainmentSet {
 
   // x lies inside some member.
   bool InsideMember(std::string_view x) {
-    if (x.size() < kGram) {
-      ShortMemo& memo = index_->short_queries[GramKey(x.data(), x.size())];
-      while (!memo.found && memo.scanned < members_.size()) {
-        memo.found = Contains(members_[memo.scanned++], x);
+    if (x.size() < kAnchored) {
+      ShortQuery& query = index_->short_queries[std::string(x)];
+      if (!query.found && query.scanned < index_->joined.size()) {
+        std::string_view rest = std::string_view(index_->joined).substr(query.scanned);
+        query.found = x.empty() || Contains(rest, x);
+        query.scanned = index_->joined.size();
       }
-      return memo.found;
+      return query.found;
     }
-    // The gram of x with the fewest places in the members decides where to look.
-    const std::vector<Posting>* fewest = nullptr;
-    size_t at = 0;
-    for (size_t j = 0; j + kGram <= x.size(); ++j) {
-      auto it = index_->grams.find(GramKey(x.data() + j, kGram));
-      if (it == index_->grams.end()) return false;
-      if (fewest == nullptr || it->second.size() < fewest->size()) {
-        fewest = &it->second;
-        at = j;
-      }
-    }
-    for (const Posting& p : *fewest) {
-      std::string_view m = members_[p.member];
-      if (p.offset < at || p.offset - at + x.size() > m.size()) continue;
-      if (std::memcmp(m.data() + (p.offset - at), x.data(), x.size()) == 0) return true;
+    const size_t anchor = AnchorIn(x.data(), 0);
+    auto it = index_->heads.find(GramKey(x.data() + anchor, kGram));
+    if (it == index_->heads.end()) return false;
+    for (uint32_t p = it->second; p != kEnd; p = index_->postings[p].next) {
+      const size_t at = index_->postings[p].offset;
+      if (at < anchor || at - anchor + x.size() > index_->joined.size()) continue;
+      if (std::memcmp(index_->joined.data() + (at - anchor), x.data(), x.size()) == 0) return true;
     }
     return false;
   }
 
+  struct Index {
+    std::unordered_set<std::string_view> exact;
+    size_t registered = 0;
+    std::string joined;  // member texts, each followed by a NUL
+    std::unordered_set<uint64_t, GramHash> short_members;  // members under kGram bytes
+    uint32_t short_lengths = 0;                  // bit n: a member of n bytes
+    std::unordered_map<uint64_t, std::vector<Registered>, GramHash> registered_at;  // longer members
+    std::unordered_map<uint64_t, uint32_t, GramHash> heads;  // anchor gram -> its latest posting
+    std::vector<Posting> postings;
+    std::unordered_map<std::string, ShortQuery> short_queries;
+  };
+
   std::vector<std::string_view> members_;
-  std::unordered_set<std::string_view> exact_;
-  std::unique_ptr<Index> index_;
+  std::unique_ptr<Index> index_;  // built at kIndexFrom members
 };
 
+constexpr uint32_t kNoOffer = UINT32_MAX;
+
+// Candidates of one score, as two chains through RankState::next: former
+// first candidates (latest first), then the others in the order they came.
 struct Group {
-  std::deque<uint32_t> order;  // offer indices in rank order
-  ContainmentSet texts;
+  double score = 0.0;
+  uint32_t demoted = kNoOffer;  // chain head; a demoted candidate goes in front
+  uint32_t added = kNoOffer;    // chain head
+  uint32_t added_tail = kNoOffer;
+  uint32_t size = 0;
+  std::unique_ptr<ContainmentSet> index;  // from ContainmentSet::kIndexFrom members on
 };
 
 std::string_view TextOf(const RankingOffer& offer) {
@@ -209,35 +269,70 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   }
   RankingResult result;
   if (offers.empty()) return result;
-  // The first candidate, then the others grouped by score, highest first;
-  // within a group: former first candidates (latest first), then the others in
-  // the order they came.
+  // The first candidate, then the others grouped by score, highest first.
   uint32_t top = 0;
-  std::map<double, Group, std::greater<double>> groups;
+  std::vector<Group> groups;
+  std::unordered_map<double, uint32_t> group_of;  // 0.0 and -0.0 are one score, as with ==
+  std::vector<uint32_t> next(offers.size(), kNoOffer);
+  std::vector<std::string_view> texts;
+  texts.reserve(offers.size());
+  for (const RankingOffer& offer : offers) texts.push_back(TextOf(offer));
+  auto group_for = [&](double score) -> Group& {
+    auto [it, fresh] = group_of.try_emplace(score, static_cast<uint32_t>(groups.size()));
+    if (fresh) groups.emplace_back().score = score;
+    return groups[it->second];
+  };
+  auto any_either = [&](const Group& group, std::string_view text) {
+    if (group.index != nullptr) return group.index->AnyEither(text);
+    for (uint32_t chain : {group.demoted, group.added}) {
+      for (uint32_t j = chain; j != kNoOffer; j = next[j]) {
+        if (EitherContains(text, texts[j])) return true;
+      }
+    }
+    return false;
+  };
+  auto add_text = [&](Group& group, uint32_t i) {
+    ++group.size;
+    if (group.index != nullptr) {
+      group.index->Add(texts[i]);
+    } else if (group.size >= ContainmentSet::kIndexFrom) {
+      group.index = std::make_unique<ContainmentSet>();
+      for (uint32_t chain : {group.demoted, group.added}) {
+        for (uint32_t j = chain; j != kNoOffer; j = next[j]) group.index->Add(texts[j]);
+      }
+    }
+  };
   for (uint32_t i = 1; i < offers.size(); ++i) {
     const double score = offers[i].candidate.score;
-    std::string_view text = TextOf(offers[i]);
+    std::string_view text = texts[i];
     if (!offers[i].enough_words) continue;  // never a candidate; the tests below change nothing else
-    if (EitherContains(text, TextOf(offers[top]))) continue;
-    auto same = groups.find(score);
-    if (same != groups.end() && same->second.texts.AnyEither(text)) continue;
+    if (EitherContains(text, texts[top])) continue;
+    auto same = group_of.find(score);
+    if (same != group_of.end() && any_either(groups[same->second], text)) continue;
     ++result.count;
     result.sum += score;
     if (score < offers[top].candidate.score) {
-      Group& group = same != groups.end() ? same->second : groups[score];
-      group.order.push_back(i);
-      group.texts.Add(text);
+      Group& group = group_for(score);
+      (group.added_tail == kNoOffer ? group.added : next[group.added_tail]) = i;
+      group.added_tail = i;
+      add_text(group, i);
     } else {
-      Group& group = groups[offers[top].candidate.score];
-      group.order.push_front(top);
-      group.texts.Add(TextOf(offers[top]));
+      Group& group = group_for(offers[top].candidate.score);
+      next[top] = group.demoted;
+      group.demoted = top;
+      add_text(group, top);
       top = i;
     }
   }
+  std::vector<uint32_t> order(groups.size());
+  for (uint32_t g = 0; g < order.size(); ++g) order[g] = g;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return groups[a].score > groups[b].score; });
   result.ranked.reserve(result.count + 1);
   result.ranked.push_back(offers[top].candidate);
-  for (const auto& [score, group] : groups) {
-    for (uint32_t i : group.order) result.ranked.push_back(offers[i].candidate);
+  for (uint32_t g : order) {
+    for (uint32_t chain : {groups[g].demoted, groups[g].added}) {
+      for (uint32_t j = chain; j != kNoOffer; j = next[j]) result.ranked.push_back(offers[j].candidate);
+    }
   }
   return result;
 }
