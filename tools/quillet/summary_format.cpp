@@ -34,17 +34,40 @@ std::string TrimSpaces(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
-std::string KeywordLine(const Summary& s) {
-  std::string line;
-  for (const Keyword& k : s.keywords) {
-    if (!line.empty()) line += ", ";
+int DisplayWidth(std::string_view text) {
+  int w = 0;
+  uint32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    i += NextChar(text, i, &cp);
+    w += IsWide(cp) ? 2 : 1;
+  }
+  return w;
+}
+
+// "word weight" entries separated by ", ", wrapped so that no entry is split.
+std::string KeywordLines(const Summary& s, int width) {
+  std::string out;
+  int col = kLabelWidth;
+  for (size_t i = 0; i < s.keywords.size(); ++i) {
+    const Keyword& k = s.keywords[i];
     char weight[32];
     std::snprintf(weight, sizeof weight, "%.3f", k.weight);
-    line += GbkToUtf8(k.word);
-    line += ' ';
-    line += weight;
+    const std::string item = GbkToUtf8(k.word) + " " + weight + (i + 1 < s.keywords.size() ? "," : "");
+    const int w = DisplayWidth(item);
+    if (i > 0) {
+      if (col + 1 + w > width) {
+        out += "\n";
+        out.append(kLabelWidth, ' ');
+        col = kLabelWidth;
+      } else {
+        out += ' ';
+        ++col;
+      }
+    }
+    out += item;
+    col += w;
   }
-  return line;
+  return out;
 }
 
 }  // namespace
@@ -101,8 +124,8 @@ std::string FormatHuman(const Summary& s, std::string_view name, bool show_name,
   const std::string title = TrimSpaces(GbkToUtf8(s.title));
   out += "Title:    " + (title.empty() ? std::string("(none)") : WrapText(title, kLabelWidth, kLabelWidth, width));
   out += '\n';
-  const std::string keywords = KeywordLine(s);
-  out += "Keywords: " + (keywords.empty() ? std::string("(none)") : WrapText(keywords, kLabelWidth, kLabelWidth, width));
+  const std::string keywords = KeywordLines(s, width);
+  out += "Keywords: " + (keywords.empty() ? std::string("(none)") : keywords);
   out += '\n';
   const std::string abstract = s.abstract ? TrimSpaces(GbkToUtf8(*s.abstract)) : std::string();
   out += "Abstract: " + (abstract.empty() ? std::string("(none)") : WrapText(abstract, kLabelWidth, kLabelWidth, width));
