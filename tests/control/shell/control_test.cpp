@@ -284,6 +284,23 @@ TEST_F(ControlTest, StreamAndMemoryRoundTripAndDamagedData) {
   }
 }
 
+TEST_F(ControlTest, StorageKeepsThePropertiesInItsContentsStream) {
+  MemoryStorage storage;
+  Ref<IDispatch> d;
+  ASSERT_EQ(CreateControl(IID_IDispatch, d.out()), S_OK);
+  Ref<IPersistStorage> persist;
+  ASSERT_EQ(d->QueryInterface(IID_IPersistStorage, persist.out()), S_OK);
+  EXPECT_EQ(persist->Load(&storage), ToHresult(0x80030002u));  // nothing saved yet
+  ASSERT_EQ(PutCaption(d.get(), u"stored"), S_OK);
+  ASSERT_EQ(persist->Save(&storage, 1), S_OK);
+  ASSERT_EQ(storage.streams.count(u"Contents"), 1u);
+  ASSERT_EQ(persist->InitNew(&storage), S_OK);
+  EXPECT_EQ(GetCaption(d.get()), kDefaultCaption);
+  ASSERT_EQ(persist->Load(&storage), S_OK);
+  EXPECT_EQ(GetCaption(d.get()), u"stored");
+  EXPECT_EQ(persist->IsDirty(), S_FALSE);
+}
+
 struct SafetyCase {
   const char* name;
   const IID* iid;

@@ -140,6 +140,32 @@ HRESULT MemoryStream::Write(const void* buffer, ULONG size, ULONG* written) {
   return S_OK;
 }
 
+HRESULT MemoryStorage::QueryInterface(REFIID riid, void** out) {
+  if (riid == IID_IUnknown || riid == IID_IStorage) {
+    *out = static_cast<IStorage*>(this);
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT MemoryStorage::CreateStream(LPCOLESTR name, DWORD, DWORD, DWORD, IStream** out) {
+  MemoryStream& stream = streams[name];
+  stream.bytes.clear();
+  stream.pos = 0;
+  *out = &stream;
+  return S_OK;
+}
+
+HRESULT MemoryStorage::OpenStream(LPCOLESTR name, void*, DWORD, DWORD, IStream** out) {
+  auto it = streams.find(name);
+  *out = nullptr;
+  if (it == streams.end()) return ToHresult(0x80030002u);  // STG_E_FILENOTFOUND
+  it->second.pos = 0;
+  *out = &it->second;
+  return S_OK;
+}
+
 MapBag::~MapBag() {
   for (auto& [name, v] : values) VariantClear(&v);
 }

@@ -130,6 +130,17 @@ class MemoryStream final : public IStream {
   size_t pos = 0;
 };
 
+// A storage holding named in-memory streams.
+class MemoryStorage final : public IStorage {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** out) override;
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** out) override;
+  HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** out) override;
+  std::map<std::u16string, MemoryStream> streams;
+};
+
 // A property bag over a map of variants (strings and integers only).
 class MapBag final : public IPropertyBag {
  public:
