@@ -70,6 +70,22 @@ std::string KeywordLines(const Summary& s, int width) {
   return out;
 }
 
+// The abstract's sentences, with a space where two Latin sentences would
+// otherwise touch ("city.The" becomes "city. The").
+std::string ReadableAbstract(std::string_view gbk) {
+  std::string out;
+  for (const std::string& piece : SplitSentences(gbk)) {
+    std::string sentence = TrimSpaces(GbkToUtf8(piece));
+    if (sentence.empty()) continue;
+    if (!out.empty() && static_cast<unsigned char>(out.back()) < 0x80 &&
+        static_cast<unsigned char>(sentence.front()) < 0x80) {
+      out += ' ';
+    }
+    out += sentence;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string WrapText(std::string_view text, int first, int indent, int width) {
@@ -127,7 +143,7 @@ std::string FormatHuman(const Summary& s, std::string_view name, bool show_name,
   const std::string keywords = KeywordLines(s, width);
   out += "Keywords: " + (keywords.empty() ? std::string("(none)") : keywords);
   out += '\n';
-  const std::string abstract = s.abstract ? TrimSpaces(GbkToUtf8(*s.abstract)) : std::string();
+  const std::string abstract = s.abstract ? ReadableAbstract(*s.abstract) : std::string();
   out += "Abstract: " + (abstract.empty() ? std::string("(none)") : WrapText(abstract, kLabelWidth, kLabelWidth, width));
   out += '\n';
   return out;

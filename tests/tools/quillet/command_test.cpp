@@ -131,7 +131,7 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   EXPECT_EQ(r.out,
             "Title:    (none)\n"
             "Keywords: line 1.689, 人民 0.955\n"
-            "Abstract: 我们的人民。我们的人民！Line one.Line two.\n");
+            "Abstract: 我们的人民。我们的人民！Line one. Line two.\n");
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
