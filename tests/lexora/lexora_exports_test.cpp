@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,74 @@ TEST_F(LexoraLifecycleTest, LongPiecesAndLongWordsLoseNothing) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(std::string(first), std::string(236, 'q') + "/nx");
   EXPECT_STREQ(GetNextRet(&tag, &value), (std::string(61, 'q') + "/nx").c_str());
+}
+
+// ASCII letters lowered, stepping over double-byte characters.
+std::string Lowered(const std::string& text) {
+  std::string out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (static_cast<unsigned char>(out[i]) >= 0x80 && i + 1 < out.size()) {
+      ++i;
+    } else if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+// The text without its white space (line feed, carriage return, space, the
+// ideographic space, and a lone A1 lead byte at the end).
+std::string WithoutWhiteSpace(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const bool wide = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size();
+    const std::string ch = text.substr(i, wide ? 2 : 1);
+    i += ch.size();
+    if (ch != "\n" && ch != "\r" && ch != " " && ch != "\xA1\xA1" && ch != "\xA1") out += ch;
+  }
+  return out;
+}
+
+// Every character of a text comes out once, in order, whatever the text:
+// pieces cut at delimiters and at the atom capacity lose and repeat nothing.
+TEST_F(LexoraLifecycleTest, EveryCharacterComesOutOnceInOrder) {
+  const std::string data = testing::GoldenDir() + "/data/";
+  for (const char* name : {"DoZezu.dic", "Modify.txt", "lexical.ctx"}) drive_.CopyData(data + name, name);
+  Init();
+  const std::vector<std::string> alphabet = {
+      "1", "9", ".", "-", "%", "a", "Q", " ", ",", "(", "'", "!", "/", "\n",
+      "\xA1\xA3", "\xA3\xAC", "\xA1\xA2", "\xA1\xA1", "\xA1\xAA",   // 。，、　—
+      "\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xB5\xE3", "\xC8\xFD",  // 年月日点三
+      "\xCA\xAE", "\xB6\xFE", "\xA1\xF0", "\xC7\xA7",                // 十二○千
+      "\xBF\xB4", "\xC8\xCB", "\xB8\xDF", "\xD0\xCB", "\xD6\xD0", "\xB9\xFA",
+      "\xA3\xB1", "\xA3\xC1", "\xA2\xB1", "\xFE\x41", "\x81\x7F", "\xB0\xA1"};
+  const std::set<std::string> delimiters = {" ", ",", "(", "'", "!", "\n", "\xA1\xA3",
+                                            "\xA3\xAC", "\xA1\xA2", "\xA1\xA1"};
+  std::mt19937 random(2026);
+  for (int round = 0; round < 400; ++round) {
+    const int length = static_cast<int>(random() % (round % 10 == 0 ? 1500 : 60)) + 1;
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      const std::string& ch = alphabet[random() % alphabet.size()];
+      // Long pieces in some rounds: no delimiters at all.
+      if (round % 10 == 0 && delimiters.count(ch) > 0) continue;
+      text += ch;
+    }
+    if (round % 3 == 0) text += "\xD6";  // a lone lead byte at the end
+    SCOPED_TRACE(text);
+    ::Run(text.c_str());
+    std::string words;
+    int16_t tag = 0;
+    int32_t value = 0;
+    while (const char* item = GetNextRet(&tag, &value)) {
+      const std::string s(item);
+      ASSERT_LT(s.size(), 240u);
+      const size_t slash = s.rfind('/');
+      ASSERT_NE(slash, std::string::npos);
+      words += s.substr(0, slash);
+    }
+    EXPECT_EQ(Lowered(words), Lowered(WithoutWhiteSpace(text)));
+  }
 }
 
 }  // namespace
