@@ -48,6 +48,14 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
   return IsDigitNumber(before) || IsChineseNumeral(before);
 }
 
+// Whether the entry, whose remainder begins with the word's remainder of
+// rest_length bytes, compares equal to it over the entry's stored length (as
+// strncmp would): always when the stored length is not longer; else only
+// when the entry's text ends right after the word's remainder.
+bool IsWordItself(const WordEntry& entry, size_t rest_length) {
+  return entry.length <= rest_length || entry.Text()[rest_length] == '\0';
+}
+
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
@@ -66,10 +74,7 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     for (int j = i + 1; j <= count; ++j) {
       const WordEntry* entry = dictionary.FindPrefix(word);
       if (entry == nullptr) break;
-      // The entry begins with the word's remainder: equal over the entry's
-      // stored length only when it is the word itself.
-      const char* remainder = word + (length >= 2 ? 2 : length);
-      if (std::strncmp(entry->Text(), remainder, entry->length) == 0) {
+      if (IsWordItself(*entry, length >= 2 ? length - 2 : 0)) {
         if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
         const int n = dictionary.GetTags(word, tags, kMaxWordTags);
         int64_t total = 0;

@@ -28,9 +28,28 @@ size_t SkipAsciiDigits(std::string_view text, size_t i) {
   return i;
 }
 
+// Bytes that can begin a text passing a test: a text whose first byte is not
+// among them fails at its first character.
+struct FirstBytes {
+  bool digit_number[256] = {};
+  bool chinese_numeral[256] = {};
+  constexpr FirstBytes() {
+    for (std::string_view set : {kNumberSigns, kNumberPoints, kNumberSuffixes}) {
+      for (char c : set) digit_number[static_cast<unsigned char>(c)] = true;
+    }
+    digit_number[0xA3] = true;  // full-width digits
+    for (int c = '0'; c <= '9'; ++c) digit_number[c] = true;
+    for (std::string_view set : {kNumerals, kNumeralPrefixes, kFractionLink}) {
+      for (char c : set) chinese_numeral[static_cast<unsigned char>(c)] = true;
+    }
+  }
+};
+constexpr FirstBytes kFirstBytes;
+
 }  // namespace
 
 bool IsDigitNumber(std::string_view text) {
+  if (!text.empty() && !kFirstBytes.digit_number[static_cast<unsigned char>(text[0])]) return false;
   size_t i = 0;
   if (!text.empty() && kNumberSigns.find(text.substr(0, CharAt(text, 0))) != std::string_view::npos) {
     i = CharAt(text, 0);
@@ -49,6 +68,7 @@ bool IsDigitNumber(std::string_view text) {
 }
 
 bool IsChineseNumeral(std::string_view text) {
+  if (!text.empty() && !kFirstBytes.chinese_numeral[static_cast<unsigned char>(text[0])]) return false;
   for (size_t i = 0; i < text.size();) {
     if (text.substr(i, 4) == kFractionLink) {
       i += 4;

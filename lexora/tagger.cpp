@@ -20,19 +20,23 @@ double TagCost(const TagContextModel& model, int32_t tag) {
 void PosTagger::FillWord(Position& position, const WordItem& word,
                          const LexDictionary& dictionary, const TagContextModel& model) {
   position.has_text = true;
+  position.word_tag = word.tag;
   int n = 0;
   const int32_t certain = word.tag;
   if (certain > 0) {
     const double cost = (word.cost - UnknownWordCost()) + TagCost(model, certain);
-    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0};
+    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0, 0};
   } else if (certain == 0) {
     TagFreq tags[kMaxWordTags];
     const int count = dictionary.GetTags(word.text, tags, kMaxWordTags);
     for (int t = 0; t < count; ++t) {
-      position.slot[n++] = Slot{tags[t].tag, TagCost(model, tags[t].tag) - LogCount(tags[t].frequency), 0};
+      position.slot[n++] = Slot{tags[t].tag, TagCost(model, tags[t].tag) - LogCount(tags[t].frequency),
+                                0, tags[t].frequency};
     }
+    // Without any pair the dictionary does not hold the word.
+    if (n == 0) position.word_tag = kNoSlot;
   }
-  if (n == 0) position.slot[n++] = Slot{kTagNone, 0.0, 0};
+  if (n == 0) position.slot[n++] = Slot{kTagNone, 0.0, 0, 0};
   position.slot[n].tag = kNoSlot;
   position.count = n;
 }
@@ -66,8 +70,9 @@ int PosTagger::FillChunk(const CandidateResult& result, int c, const LexDictiona
   if (positions_[last].count >= 2) {
     Position& sentinel = positions_[++last];
     sentinel.has_text = false;
+    sentinel.word_tag = kNoSlot;
     sentinel.count = 1;
-    sentinel.slot[0] = Slot{kSentinelTag, 0.0, 0};
+    sentinel.slot[0] = Slot{kSentinelTag, 0.0, 0, 0};
     sentinel.slot[1].tag = kNoSlot;
   }
   used_ = last + 1;
@@ -107,10 +112,35 @@ void PosTagger::Apply(CandidateResult& result, int c, const LexDictionary& dicti
   for (int i = 1; chosen_[i] != kNoSlot; ++i) {
     WordItem& word = result.words[c + i - 1];
     word.tag = chosen_[i];
-    if (word.cost > 0.0 && dictionary.Contains(word.text, kAnyTag)) {
-      word.cost = UnknownWordCost() - LogCount(dictionary.Frequency(word.text, word.tag));
-    }
+    if (word.cost > 0.0) word.cost = ChosenCost(positions_[i], word, dictionary);
   }
+}
+
+// A word held by the dictionary costs ln(2079997) - ln(F(word, tag) + 1).
+// Answered from what the segmentation and GetTags already read, where that
+// gives the very same value:
+// - a word with a certain tag and a cost above 0 is a dictionary word with
+//   that one tag, priced so already;
+// - a word tagged from its GetTags pairs is held iff it has pairs, and its
+//   count is the pair's when the chosen tag occurs once among all its pairs.
+double PosTagger::ChosenCost(const Position& position, const WordItem& word,
+                             const LexDictionary& dictionary) const {
+  if (position.word_tag > 0) return word.cost;
+  if (position.word_tag == kNoSlot) return word.cost;  // not in the dictionary
+  if (position.word_tag == 0 && position.count < kMaxWordTags) {
+    int found = -1;
+    for (int t = 0; t < position.count; ++t) {
+      if (position.slot[t].tag != word.tag) continue;
+      if (found >= 0) {
+        found = -1;
+        break;
+      }
+      found = t;
+    }
+    if (found >= 0) return UnknownWordCost() - LogCount(position.slot[found].frequency);
+  }
+  if (!dictionary.Contains(word.text, kAnyTag)) return word.cost;
+  return UnknownWordCost() - LogCount(dictionary.Frequency(word.text, word.tag));
 }
 
 void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictionary,
@@ -118,7 +148,7 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
   Position& start = positions_[0];
   start.has_text = false;
   start.count = 1;
-  start.slot[0] = Slot{kContextStartTag, 0.0, 0};
+  start.slot[0] = Slot{kContextStartTag, 0.0, 0, 0};
   start.slot[1].tag = kNoSlot;
   used_ = 1;
   int c = 0;
@@ -130,7 +160,7 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
     const Slot carried = positions_[used_ - 1].slot[0];
     start.has_text = false;
     start.count = 1;
-    start.slot[0] = Slot{carried.tag, carried.cost, 0};
+    start.slot[0] = Slot{carried.tag, carried.cost, 0, 0};
     start.slot[1].tag = kNoSlot;
     used_ = 1;
     c = next;

@@ -42,13 +42,19 @@ class PosTagger {
   struct Slot {
     int32_t tag;
     double cost;
-    int back;  // chosen slot at the previous position
+    int back;           // chosen slot at the previous position
+    int32_t frequency;  // the dictionary's count of the word under tag
   };
   struct Position {
     bool has_text;
-    int count;  // slots in use; slot[count] is the end mark
+    int32_t word_tag;  // the word's tag before tagging
+    int count;         // slots in use; slot[count] is the end mark
     Slot slot[kTagSlots];
   };
+
+  // The cost of a word under its chosen tag, as the dictionary gives it.
+  double ChosenCost(const Position& position, const WordItem& word,
+                    const LexDictionary& dictionary) const;
 
   // Fills positions 1.. from word c; RETURNS the next c (-1 when done).
   int FillChunk(const CandidateResult& result, int c, const LexDictionary& dictionary,
