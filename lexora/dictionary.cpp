@@ -1,5 +1,7 @@
 #include "lexora/dictionary.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,16 @@ namespace {
 constexpr size_t kEntryHeaderBytes = 2 + 4 + 4 + 1;
 // Arena bytes of a file entry besides its text: the entry and its key.
 constexpr size_t kFileEntryBytes = sizeof(WordEntry) + sizeof(uint32_t);
+// Remainders this short live in their key.
+constexpr size_t kInlineTextBytes = 3;
+
+// A stored key (bytes in text order) as a number that orders as the bytes do.
+inline uint32_t LoadKey(const uint32_t* stored) {
+  uint32_t raw;
+  std::memcpy(&raw, stored, 4);
+  if constexpr (std::endian::native == std::endian::little) raw = __builtin_bswap32(raw);
+  return raw;
+}
 // "Modify.txt" is read in pieces of at most this many bytes.
 constexpr size_t kAdditionLineBytes = 127;
 // Longest tag word of "Modify.txt".
@@ -158,7 +170,7 @@ bool LexDictionary::Load(const std::string& path) {
       }
       in.Skip(length);
       ++entries;
-      text_bytes += length + 1;
+      if (length > kInlineTextBytes) text_bytes += length + 1;
       ++buckets_[b].count;
     }
   }
@@ -183,12 +195,21 @@ bool LexDictionary::Load(const std::string& path) {
       entry->frequency = in.ReadI32Unchecked();
       entry->doc_freq = in.ReadI32Unchecked();
       entry->length = in.ReadU8();
-      std::memcpy(text, in.current(), entry->length);
+      // The key holds the remainder's first four bytes, zero after its end:
+      // a remainder of up to three bytes is its own NUL-terminated text.
+      char* key = reinterpret_cast<char*>(&keys_[next - 1]);
+      const size_t key_length = strnlen(in.current(), std::min<size_t>(entry->length, 4));
+      std::memset(key, 0, 4);
+      std::memcpy(key, in.current(), key_length);
+      char* own = key;
+      if (entry->length > kInlineTextBytes) {
+        std::memcpy(text, in.current(), entry->length);
+        text[entry->length] = '\0';
+        own = text;
+        text += entry->length + 1;
+      }
       in.Skip(entry->length);
-      text[entry->length] = '\0';
-      entry->text_offset = static_cast<int32_t>(text - reinterpret_cast<char*>(entry));
-      keys_[next - 1] = KeyOf(text);
-      text += entry->length + 1;
+      entry->text_offset = static_cast<int32_t>(own - reinterpret_cast<char*>(entry));
       if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = 0;
     }
   }
@@ -271,12 +292,13 @@ const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* res
   int high = static_cast<int>(bucket.count) - 1;
   while (low <= high) {
     const int middle = (low + high) / 2;
-    int order = CompareText(entries[middle], keys[middle], rest, key);
+    int order = CompareText(entries[middle], LoadKey(&keys[middle]), rest, key);
     if (order == 0) order = CompareTag(entries[middle].tag, tag);
     if (order == 0) {
       int found = middle;
       if (tag == kAnyTag) {
-        while (found > 0 && CompareText(entries[found - 1], keys[found - 1], rest, key) == 0) {
+        while (found > 0 &&
+               CompareText(entries[found - 1], LoadKey(&keys[found - 1]), rest, key) == 0) {
           --found;
         }
       }
@@ -327,7 +349,7 @@ int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
     const uint32_t key = KeyOf(rest);
     const size_t end = bucket->first + bucket->count;
     for (size_t i = static_cast<size_t>(first - entries_);
-         i != end && CompareText(entries_[i], keys_[i], rest, key) == 0; ++i) {
+         i != end && CompareText(entries_[i], LoadKey(&keys_[i]), rest, key) == 0; ++i) {
       if (n < capacity) out[n++] = TagFreq{entries_[i].tag, entries_[i].frequency};
     }
   }
@@ -352,9 +374,10 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
   auto begins_with_rest = [&](uint32_t i) {
     if (rest_length <= 4) {
       const uint32_t mask = rest_length == 0 ? 0 : ~uint32_t{0} << (8 * (4 - rest_length));
-      return (keys[i] & mask) == key;
+      return (LoadKey(&keys[i]) & mask) == key;
     }
-    return keys[i] == key && BeginsWith(entries[i].Text() + 4, rest + 4, rest_length - 4);
+    return LoadKey(&keys[i]) == key &&
+           BeginsWith(entries[i].Text() + 4, rest + 4, rest_length - 4);
   };
   if (rest_length == 0) {
     // Every remainder begins with the empty one.
@@ -366,7 +389,7 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
     uint32_t high = count;
     while (low < high) {
       const uint32_t middle = low + (high - low) / 2;
-      if (CompareText(entries[middle], keys[middle], rest, key) < 0) {
+      if (CompareText(entries[middle], LoadKey(&keys[middle]), rest, key) < 0) {
         low = middle + 1;
       } else {
         high = middle;

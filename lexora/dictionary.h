@@ -99,8 +99,9 @@ class LexDictionary {
   int32_t bucket_count_ = 0;
   std::vector<Bucket> buckets_;
   // File entries grouped by bucket, then each entry's key (its remainder's
-  // first four bytes, for comparisons that rarely touch the text), then the
-  // remainders.
+  // first four bytes, zero-padded, for comparisons that rarely touch the
+  // text; a remainder of up to three bytes is read from its key), then the
+  // longer remainders.
   std::unique_ptr<char[]> arena_;
   size_t arena_size_ = 0;
   const WordEntry* entries_ = nullptr;
