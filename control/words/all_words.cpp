@@ -13,13 +13,10 @@ namespace {
 
 constexpr char kForeignTag[] = "/nx";
 
-// The key of an analyzer string: an "/nx" word is cut at its first "/nx", its
-// word part stemmed, and "/nx" appended again.
-void MakeKey(const char* wordTag, std::string& key) {
-  key.assign(wordTag);
-  const size_t cut = key.find(kForeignTag);
-  if (cut == std::string::npos) return;
-  key.resize(cut);
+// The key of an "/nx" analyzer string: cut at its first "/nx", the word part
+// stemmed, and "/nx" appended again.
+void MakeForeignKey(const char* wordTag, const char* foreignTag, std::string& key) {
+  key.assign(wordTag, static_cast<size_t>(foreignTag - wordTag));
   PorterStem(key.data());  // never lengthens; stops at its own terminator
   key.resize(std::strlen(key.c_str()));
   key.append(kForeignTag);
@@ -29,6 +26,30 @@ void MakeKey(const char* wordTag, std::string& key) {
 size_t LengthToSlash(const char* text) {
   const char* slash = std::strchr(text, '/');
   return slash != nullptr ? static_cast<size_t>(slash - text) : std::strlen(text);
+}
+
+// A node and its word in one allocation.
+struct Slot : CAllWords::Node {
+  CWord record;
+};
+
+// The first 8 bytes of a key as a big-endian number, 0-padded after its end,
+// so numbers order as the C library's comparison orders the keys.
+uint64_t KeyPrefix(const char* key, size_t& length) {
+  uint64_t prefix = 0;
+  size_t i = 0;
+  for (; i < 8 && key[i] != '\0'; ++i) prefix |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  length = i < 8 ? i : i + std::strlen(key + i);
+  return prefix;
+}
+
+// strcmp(key, node's key), using the node's cached prefix when it is current.
+int CompareKey(const char* key, uint64_t prefix, size_t length, const CAllWords::Node* node) {
+  if (node->length == node->word->Length()) {
+    if (prefix != node->prefix) return prefix < node->prefix ? -1 : 1;
+    if (length < 8) return 0;  // the whole key was in the prefix
+  }
+  return std::strcmp(key, node->word->Text());  // unsigned bytes
 }
 
 void PreOrder(const CAllWords::Node* node, auto&& visit) {
@@ -44,13 +65,24 @@ CAllWords::~CAllWords() { Reset(); }
 
 CWord* CAllWords::AddWord(const char* wordTag) {
   if (wordTag == nullptr) return nullptr;
-  std::string key;
-  MakeKey(wordTag, key);
+  // Other words are keyed by the string itself; no copy is needed to look up.
+  const char* key = wordTag;
+  std::string foreignKey;
+  if (const char* foreignTag = std::strstr(wordTag, kForeignTag); foreignTag != nullptr) {
+    MakeForeignKey(wordTag, foreignTag, foreignKey);
+    key = foreignKey.c_str();
+  }
   bool grew = false;
-  CWord* word = Insert(root_, key.c_str(), grew);
+  size_t length = 0;
+  const uint64_t prefix = KeyPrefix(key, length);
+  CWord* word = Insert(root_, key, prefix, length, grew);
   ++total_;
+  // The latest written form; copied only when it changed.
   const size_t surface = LengthToSlash(wordTag);
-  word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
+  if (static_cast<size_t>(word->surface.Length()) != surface || word->surface.Data() == nullptr ||
+      std::memcmp(word->surface.Text(), wordTag, surface) != 0) {
+    word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
+  }
   return word;
 }
 
@@ -86,22 +118,25 @@ void CAllWords::Reset() {
   position_ = 0;
 }
 
-CWord* CAllWords::Insert(Node*& node, const char* key, bool& grew) {
+CWord* CAllWords::Insert(Node*& node, const char* key, uint64_t prefix, size_t length, bool& grew) {
   if (node == nullptr) {
-    node = new Node;
-    node->word = new CWord;
-    node->word->Set(key, 0);
+    Slot* slot = new Slot;
+    slot->word = &slot->record;
+    slot->record.Set(key, 0);
+    slot->prefix = prefix;
+    slot->length = slot->record.Length();
+    node = slot;
     ++distinct_;
     grew = true;
     return node->word;
   }
-  const int order = std::strcmp(key, node->word->Text());  // unsigned bytes
+  const int order = CompareKey(key, prefix, length, node);
   if (order == 0) {
     grew = false;
     return node->word;
   }
   if (order < 0) {
-    CWord* word = Insert(node->left, key, grew);
+    CWord* word = Insert(node->left, key, prefix, length, grew);
     if (grew) {
       if (node->balance == -1) {
         node->balance = 0;
@@ -115,7 +150,7 @@ CWord* CAllWords::Insert(Node*& node, const char* key, bool& grew) {
     }
     return word;
   }
-  CWord* word = Insert(node->right, key, grew);
+  CWord* word = Insert(node->right, key, prefix, length, grew);
   if (grew) {
     if (node->balance == 1) {
       node->balance = 0;
@@ -180,8 +215,7 @@ void CAllWords::Destroy(Node* node) {
   while (node != nullptr) {
     Destroy(node->left);
     Node* right = node->right;
-    delete node->word;
-    delete node;
+    delete static_cast<Slot*>(node);
     node = right;
   }
 }

@@ -4,6 +4,7 @@
 #ifndef QUILLET_CONTROL_WORDS_ALL_WORDS_H_
 #define QUILLET_CONTROL_WORDS_ALL_WORDS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quillet {
@@ -14,8 +15,14 @@ class CWordList;
 class CAllWords {
  public:
   // A tree node. balance: +1 left subtree taller, 0 equal, -1 right taller.
+  // prefix and length cache the key's first 8 bytes (big-endian, 0-padded)
+  // and its length when inserted, so most comparisons stay inside the node;
+  // a key shortened later (the tag split) no longer matches `length` and is
+  // compared in full.
   struct Node {
     int16_t balance = 0;
+    int32_t length = 0;
+    uint64_t prefix = 0;
     CWord* word = nullptr;  // owned
     Node* left = nullptr;
     Node* right = nullptr;
@@ -55,7 +62,7 @@ class CAllWords {
   const Node* Root() const { return root_; }
 
  private:
-  CWord* Insert(Node*& node, const char* key, bool& grew);
+  CWord* Insert(Node*& node, const char* key, uint64_t prefix, size_t length, bool& grew);
   static void RebalanceLeft(Node*& node);
   static void RebalanceRight(Node*& node);
   static void RotateLeft(Node*& node);

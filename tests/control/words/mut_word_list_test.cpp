@@ -90,6 +90,26 @@ TEST(CMutWordListTest, BuildTermsSplitsTagsAndSetsTheMinimum) {
   for (CWord* word : Words(list)) EXPECT_EQ(word->Length(), static_cast<int32_t>(std::strlen(word->Text())));
 }
 
+// Words added after the split are looked up by the keys as they now stand.
+TEST(CMutWordListTest, LookUpAfterTheSplitUsesTheCurrentKeys) {
+  CAllWords all;
+  for (const char* key : {"b/n", "a/n", "c/n", "longer_word/n"}) all.AddWord(key)->AddOccurrence(17);
+  CMutWordList list;
+  all.CollectWords(&list, 0);
+  list.BuildTerms(&all);
+  CWord* b = nullptr;
+  for (CWord* word : Words(list)) {
+    if (std::strcmp(word->Text(), "b") == 0) b = word;
+  }
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(all.AddWord("b"), b);
+  EXPECT_STREQ(all.AddWord("longer_word")->Tag(), "/n");
+  EXPECT_EQ(all.Distinct(), 4u);
+  CWord* fresh = all.AddWord("b/n");
+  EXPECT_NE(fresh, b);
+  EXPECT_EQ(all.Distinct(), 5u);
+}
+
 TEST(CMutWordListTest, MinimumCountByDocumentLength) {
   const std::pair<uint32_t, uint32_t> cases[] = {{0, 0},     {1, 2},     {200, 2},   {201, 3},
                                                  {4000, 3},  {4001, 4},  {10000, 4}, {10001, 5},
