@@ -1,11 +1,10 @@
 #include "control/sentences/candidate_ranking.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,50 +68,39 @@ size_t AnchorIn(const char* text, size_t from) {
 }
 
 // Answers "does a member contain X, or X contain a member" for the texts of
-// one group of equal-score candidates. Small groups are scanned. From
-// kIndexFrom members on, exact 8-byte grams at anchor places (winnowing) find
-// the few members worth a byte comparison; texts too short to hold an anchor
-// are searched for in the members' joined bytes, once per distinct text. So a
-// large group (typically the sentences that score 0) costs about the length
-// of X per query, not its member count.
+// one large group of equal-score candidates (the scan over the members is
+// cheaper below kIndexFrom). Exact 8-byte grams at anchor places (winnowing)
+// find the few members worth a byte comparison; texts too short to hold an
+// anchor are searched for in the members' joined bytes, once per distinct
+// text. So a query costs about the length of X, not the member count; the
+// typical large group is the sentences that score 0.
 class ContainmentSet {
  public:
   static constexpr size_t kIndexFrom = 32;
 
+  ContainmentSet() : index_(std::make_unique<Index>()) {}
+
   bool AnyEither(std::string_view x) {
-    if (index_ == nullptr) {
-      for (std::string_view m : members_) {
-        if (EitherContains(m, x)) return true;
-      }
-      return false;
-    }
-    if (index_->exact.contains(x)) return true;
-    return MemberInside(x) || InsideMember(x);
+    return index_->exact.contains(x) || MemberInside(x) || InsideMember(x);
   }
 
   void Add(std::string_view text) {
     members_.push_back(text);
-    if (index_ != nullptr) {
-      IndexMember(text);
-    } else if (members_.size() >= kIndexFrom) {
-      index_ = std::make_unique<Index>();
-      for (std::string_view m : members_) IndexMember(m);
-    }
+    IndexMember(text);
   }
 
  private:
-
   struct Registered {  // a member, placed by one of its grams
     uint32_t member;
     uint32_t at;       // offset of that gram in the member
   };
-  struct Posting {     // an anchor of a member, as an offset into joined_
+  struct Posting {     // an anchor of a member, as an offset into the joined bytes
     uint32_t offset;
     uint32_t next;     // next posting of the same gram; kEnd ends
   };
   struct ShortQuery {
     bool found = false;
-    size_t scanned = 0;  // bytes of joined_ searched already
+    size_t scanned = 0;  // joined bytes searched already
   };
   static constexpr uint32_t kEnd = UINT32_MAX;
 
@@ -198,20 +186,21 @@ class ContainmentSet {
   };
 
   std::vector<std::string_view> members_;
-  std::unique_ptr<Index> index_;  // built at kIndexFrom members
+  std::unique_ptr<Index> index_;
 };
 
 constexpr uint32_t kNoOffer = UINT32_MAX;
 
-// Candidates of one score, as two chains through RankState::next: former
-// first candidates (latest first), then the others in the order they came.
+// Candidates of one score, as two chains through the `next` links of
+// RankCandidates: former first candidates (latest first), then the others in
+// the order they came.
 struct Group {
   double score = 0.0;
   uint32_t demoted = kNoOffer;  // chain head; a demoted candidate goes in front
   uint32_t added = kNoOffer;    // chain head
   uint32_t added_tail = kNoOffer;
   uint32_t size = 0;
-  std::unique_ptr<ContainmentSet> index;  // from ContainmentSet::kIndexFrom members on
+  std::unique_ptr<ContainmentSet> index;  // from ContainmentSet::kIndexFrom members on; else a scan
 };
 
 std::string_view TextOf(const RankingOffer& offer) {

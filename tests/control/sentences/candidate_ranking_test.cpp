@@ -47,8 +47,9 @@ TEST(CandidateRankingTest, OrderOfTiesAtAndBelowTheTop) {
 }
 
 // Random documents with few scores (large groups of equal score, past the
-// size where the fast form indexes a group) and texts over a small alphabet
-// (many containments, both ways): the fast form must give the walk's result.
+// size where the fast form indexes a group) and texts over a small alphabet,
+// with repeats, texts around earlier ones and parts of them (containments of
+// short and long texts, both ways): the fast form must give the walk's result.
 TEST(CandidateRankingTest, FastFormMatchesTheWalk) {
   std::mt19937 random(3);
   for (int trial = 0; trial < 60; ++trial) {
@@ -61,7 +62,15 @@ TEST(CandidateRankingTest, FastFormMatchesTheWalk) {
     for (int i = 0; i < count; ++i) {
       std::string text(1 + random() % max_length, 'a');
       for (char& ch : text) ch = static_cast<char>('a' + random() % alphabet);
-      if (random() % 8 == 0 && !offers.texts.empty()) text = offers.texts[random() % offers.texts.size()];
+      if (!offers.texts.empty()) {
+        const std::string& earlier = offers.texts[random() % offers.texts.size()];
+        switch (random() % 8) {
+          case 0: text = earlier; break;                 // a repeat
+          case 1: text = text + earlier + text; break;   // around an earlier text
+          case 2: text = earlier.substr(random() % earlier.size()); break;  // a part of one
+          default: break;
+        }
+      }
       offers.Add(text, static_cast<double>(random() % scores) - (trial % 2 == 0 ? 0.0 : 1.0), random() % 10 != 0);
     }
     const RankingResult fast = RankCandidates(offers.list);
