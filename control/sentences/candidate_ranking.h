@@ -35,7 +35,9 @@ struct RankingResult {
 };
 
 // Ranks `offers` (document order; the first one is the lead sentence). Takes
-// O(n log n) plus the containment tests; texts must be NUL-terminated.
+// O(n log n) overall: groups of equal score are found by hashing, and the
+// containment tests within a large group go through a gram index, so each
+// costs about the length of the text. Texts must be NUL-terminated.
 RankingResult RankCandidates(const std::vector<RankingOffer>& offers);
 
 // The same result by walking a linked list from its head for every sentence:
