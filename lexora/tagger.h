@@ -32,7 +32,9 @@ class PosTagger {
   PosTagger& operator=(const PosTagger&) = delete;
 
   // Gives every word of the candidate its final tag, and a dictionary word
-  // with a cost above 0 the cost of its chosen tag.
+  // with a cost above 0 the cost of its chosen tag. REQUIRES: the candidate
+  // comes from the segmenter, whose words with a certain tag and a cost
+  // above 0 are dictionary words of that one tag, priced by it already.
   void TagResult(CandidateResult& result, const LexDictionary& dictionary,
                  const TagContextModel& model);
   // Sum of the word costs and the tag transition terms of the candidate.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,44 @@ TEST_F(AnalyseTest, CapacitiesHoldForLongPieces) {
     const AtomSpans& atoms = segmenter_->atoms();
     EXPECT_EQ(joined, std::string(atoms.Text(0, atoms.count())));
     EXPECT_EQ(piece.compare(0, joined.size(), joined), 0);
+  }
+}
+
+// Random pieces rich in numbers, time units, dashes and full stops, with the
+// golden data: every word is non-empty and the words give back the piece.
+TEST(AnalyseRandomTest, WordsCoverEveryPiece) {
+  LexDictionary dictionary;
+  TagContextModel model;
+  const std::string data = testing::GoldenDir() + "/data/";
+  ASSERT_TRUE(dictionary.Load(data + "DoZezu.dic"));
+  ASSERT_TRUE(model.Load(data + "lexical.ctx"));
+  dictionary.LoadAdditions(data + "Modify.txt");
+  auto segmenter = std::make_unique<Segmenter>();
+  PosTagger tagger;
+  const char* const fragments[] = {
+      "1", "9", "0", ".", "-", "%", "a", "Q", "\xA1\xAA" /* — */, "\xC4\xEA" /* 年 */,
+      "\xD4\xC2" /* 月 */, "\xC8\xD5" /* 日 */, "\xB5\xE3" /* 点 */, "\xB7\xDD" /* 份 */,
+      "\xC8\xFD" /* 三 */, "\xCA\xAE" /* 十 */, "\xB6\xFE" /* 二 */, "\xA1\xF0" /* ○ */,
+      "\xB7\xD6\xD6\xAE" /* 分之 */, "\xB5\xDA" /* 第 */, "\xB5\xD7" /* 底 */,
+      "\xB3\xF5" /* 初 */, "\xCD\xF2" /* 万 */, "\xA3\xE1" /* ａ */, "\xA3\xB1" /* １ */,
+      "\xA3\xAE" /* ． */, "\xA1\xA4" /* · */, "\xA2\xB1" /* row A2 */, REN, MIN,
+      "\xBF\xB4" /* 看 */, "\xB8\xDF" /* 高 */, "\xD0\xCB" /* 兴 */, "\xA3\xAB" /* ＋ */};
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 4000; ++trial) {
+    std::string piece = trial % 7 == 0 ? "\xA3\xAC" /* ， */ : MARKER;
+    const int n = 1 + random() % 30;
+    for (int i = 0; i < n; ++i) piece += fragments[random() % std::size(fragments)];
+    if (trial % 5 == 0) piece += '\xB0';  // a lone lead byte at the end
+    SCOPED_TRACE(piece);
+    const CandidateResult* r = AnalysePiece(*segmenter, tagger, dictionary, model, piece.c_str());
+    ASSERT_NE(r, nullptr);
+    std::string joined;
+    for (int i = 0; i < r->count; ++i) {
+      ASSERT_NE(r->words[i].text[0], '\0');
+      joined += r->words[i].text;
+    }
+    ASSERT_EQ(joined, piece);
+    ASSERT_EQ(r->words[r->count].tag, kEndTag);
   }
 }
 
