@@ -49,6 +49,17 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   return len;
 }
 
+// Whether the bytes are the start of a valid sequence that the text cut off.
+bool IsValidUtf8Prefix(std::string_view rest) {
+  const auto b0 = static_cast<unsigned char>(rest[0]);
+  const size_t need = (b0 >= 0xC2 && b0 <= 0xDF) ? 2 : (b0 >= 0xE0 && b0 <= 0xEF) ? 3 : (b0 >= 0xF0 && b0 <= 0xF4) ? 4 : 0;
+  if (need == 0 || rest.size() >= need) return false;
+  for (size_t k = 1; k < rest.size(); ++k) {
+    if ((static_cast<unsigned char>(rest[k]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 bool IsGbkFamily(const std::string& charset) {
   return charset == "gbk" || charset == "gb2312" || charset == "cp936" || charset == "x-gbk" ||
          charset == "windows-936" || charset == "euc-cn" || charset == "gb_2312-80" ||
@@ -117,11 +128,25 @@ std::optional<std::string> ToUtf8From(std::string_view text, const std::string& 
   });
 }
 
-bool HasNonAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+// UTF-8 when the text holds multi-byte sequences and at most one bad byte
+// for every 100 of them; a sequence cut off at the very end is not held
+// against it (a file cut at a byte count). GBK text read as UTF-8 is almost
+// all bad bytes, so it never passes.
+bool LooksLikeUtf8(std::string_view text) {
+  size_t multi = 0;
+  size_t bad = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = Utf8SequenceLength(text, i);
+    if (len == 0) {
+      if (text.size() - i < 4 && IsValidUtf8Prefix(text.substr(i))) break;
+      ++bad;
+      ++i;
+      continue;
+    }
+    if (len > 1) ++multi;
+    i += len;
   }
-  return false;
+  return multi > 0 && bad * 100 <= multi;
 }
 
 GbkText FromUtf8(std::string_view text) {
@@ -210,7 +235,7 @@ GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html
       }
     }
   }
-  if (HasNonAscii(bytes) && IsValidUtf8(bytes)) return FromUtf8(bytes);
+  if (LooksLikeUtf8(bytes)) return FromUtf8(bytes);
   return GbkText{std::string(bytes), false, "gbk"};
 }
 

@@ -35,7 +35,9 @@ std::optional<std::string> DeclaredCharset(std::string_view html);
 
 // Decides the source encoding and converts to GBK. Order: an explicit choice;
 // a byte-order mark; for HTML, the declared charset (when iconv knows it);
-// valid UTF-8 holding a non-ASCII byte; otherwise GBK, passed on unchanged.
+// text that reads as UTF-8 (multi-byte sequences, at most one bad byte per
+// 100 of them, a character cut off at the end allowed); otherwise GBK, passed
+// on unchanged.
 GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html);
 
 // Converts text in the named charset to GBK, with the replacements above.

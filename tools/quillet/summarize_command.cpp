@@ -34,23 +34,23 @@ class DocumentSummarizer {
     if (file == "-") {
       bytes = *stdin_bytes_;
     } else if (!ReadInput(file, &bytes, &reason)) {
-      return Failure(file + ": " + reason);
+      return Failure(reason);
     }
     std::optional<DocKind> kind = options_.type;
     if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
     if (!kind) {
-      return Failure(file + ": cannot tell the file type from its name; give --type html or --type text");
+      return Failure("cannot tell the file type from its name; give --type html or --type text");
     }
-    if (!Ready()) return Failure(file + ": " + setup_error_);
+    if (!Ready()) return Failure(setup_error_);
     const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
-    if (!input_->Write(text.bytes)) return Failure(file + ": cannot write a scratch file");
+    if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
     output_->Truncate();
     engine_->Summarize(input_->path(), output_->path(),
                        *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText);
     input_->Truncate();
     std::optional<std::string> summary = output_->Read();
     output_->Truncate();
-    if (!summary || summary->empty()) return Failure(file + ": no summary was written");
+    if (!summary || summary->empty()) return Failure("no summary was written");
     switch (options_.format) {
       case SummaryFormat::kRaw:
         r.output = std::move(*summary);
@@ -128,8 +128,9 @@ int RunSummarize(const SummarizeOptions& options) {
     if (bar_shares_terminal || r.failed) progress.Clear();
     if (r.failed) {
       failed = true;
-      ReportError(r.error.c_str());
-      if (options.format == SummaryFormat::kJson) out.Write(FormatJsonError(options.files[index], r.error));
+      const std::string& file = options.files[index];
+      ReportError(((file == "-" ? std::string("standard input") : file) + ": " + r.error).c_str());
+      if (options.format == SummaryFormat::kJson) out.Write(FormatJsonError(file, r.error));
     } else {
       if (options.format == SummaryFormat::kHuman && wrote_any) out.Write("\n");
       out.Write(r.output);

@@ -15,7 +15,7 @@ namespace quillet::cli {
 struct TaskResult {
   bool failed = false;
   std::string output;  // bytes for the command's output
-  std::string error;   // one line for standard error, without "quillet: "
+  std::string error;   // why the task failed, in a few words
 };
 
 using TaskRunner = std::function<TaskResult(size_t index)>;

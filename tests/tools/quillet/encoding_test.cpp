@@ -12,6 +12,12 @@ namespace {
 constexpr char kRenminGbk[] = "\xC8\xCB\xC3\xF1";
 constexpr char kXueyuanGbk[] = "\xD1\xA7\xD4\xBA";
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 TEST(EncodingTest, InputIsTurnedIntoGbk) {
   struct Case {
     const char* name;
@@ -28,6 +34,10 @@ TEST(EncodingTest, InputIsTurnedIntoGbk) {
       {"ascii stays ascii", "plain text.", EncodingChoice::kAuto, false, "plain text.", false},
       {"character gbk lacks becomes a space", "人\xF0\x9F\x98\x80民", EncodingChoice::kAuto, false,
        "\xC8\xCB \xC3\xF1", true},
+      {"utf-8 cut off inside its last character", "人民\xE4\xBA", EncodingChoice::kAuto, false,
+       std::string(kRenminGbk) + " ", true},
+      {"one stray byte in long utf-8", Repeat("人民", 60) + "\xFF", EncodingChoice::kAuto, false,
+       Repeat(kRenminGbk, 60) + " ", true},
       {"forced utf-8: a bad byte becomes a space", "a\xFF" "b", EncodingChoice::kUtf8, false, "a b", true},
       {"forced gbk keeps utf-8-looking bytes", kXueyuanGbk, EncodingChoice::kGbk, false, kXueyuanGbk, false},
       {"gbk bytes that are valid utf-8 are read as utf-8 without a hint", kXueyuanGbk, EncodingChoice::kAuto,
