@@ -279,5 +279,31 @@ TEST_F(DictionaryTest, DamagedFilesKeepTheCompleteEntries) {
   }
 }
 
+// Random bytes as either file: no crash, no read out of bounds (the sanitizer
+// build watches), and storage bounded by the file's size.
+TEST_F(DictionaryTest, RandomBytesAreReadSafely) {
+  std::mt19937 random(99);
+  const std::string alphabet = std::string("\t\n\r 0123456789-+nvx\xD6\xD0\xFF\x80", 23) + '\0';
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) {
+      bytes.push_back(round % 2 ? static_cast<char>(random() & 0xFF)
+                                : alphabet[random() % alphabet.size()]);
+    }
+    if (round % 4 == 1) bytes.replace(0, std::min<size_t>(4, bytes.size()), testing::Int32Bytes(300));
+    drive_.WriteData("DoZezu.dic", bytes);
+    drive_.WriteData("Modify.txt", bytes);
+    ASSERT_TRUE(dict_.Load(drive_.DataFolder() + "DoZezu.dic"));
+    ASSERT_TRUE(dict_.LoadAdditions(drive_.DataFolder() + "Modify.txt"));
+    EXPECT_LT(dict_.MemoryUsage(), 4 * bytes.size() + 192 * 192 * 16 + 4096);
+    TagFreq pairs[kMaxWordTags];
+    for (const char* text : {"\xD6\xD0", "nv", "\xFF\xFF\xFF", "0", "\x80"}) {
+      dict_.FindPrefix(text);
+      dict_.GetTags(text, pairs, kMaxWordTags);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet
