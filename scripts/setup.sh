@@ -6,6 +6,9 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev
+  # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes;
+  # scripts/memcheck.sh: valgrind
+  clang libclang-rt-14-dev valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

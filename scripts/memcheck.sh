@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every test program once under valgrind's memcheck, in a build without
+# sanitizers (build-memcheck/). Programs that the tests start (the quillet
+# command) are checked too. Any invalid access, use of an undefined value or
+# definite or indirect leak makes the script fail; logs: build-memcheck/memcheck/.
+#   scripts/memcheck.sh [TEST-PROGRAM...]   default: every *_tests program
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${QUILLET_MEMCHECK_BUILD:-build-memcheck}
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+mkdir -p "$dir/memcheck"
+programs=("$@")
+if ((${#programs[@]} == 0)); then
+  for p in "$dir"/bin/*_tests; do programs+=("$(basename "$p")"); done
+fi
+failed=()
+for name in "${programs[@]}"; do
+  log="$dir/memcheck/$name.%p.log"
+  echo "== $name"
+  if ! valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
+       --trace-children=yes --trace-children-skip='*/sh,*/bash,*/env' \
+       --log-file="$log" "$dir/bin/$name" --gtest_brief=1 >"$dir/memcheck/$name.out" 2>&1; then
+    failed+=("$name")
+    echo "!! $name: see $dir/memcheck/$name.*"
+  fi
+  grep -h -E 'ERROR SUMMARY|definitely lost|indirectly lost' "$dir"/memcheck/"$name".*.log | sort | uniq -c || true
+done
+if ((${#failed[@]})); then
+  echo "memcheck failed: ${failed[*]}"
+  exit 1
+fi
+echo "memcheck: ${#programs[@]} test programs clean"
