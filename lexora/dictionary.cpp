@@ -365,11 +365,13 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
   const Bucket* bucket = BucketOf(text);
   if (bucket == nullptr) return nullptr;
   const char* rest = Remainder(text);
-  const size_t rest_length = std::strlen(rest);
+  const uint32_t key = KeyOf(rest);
+  // The key's bytes are the first ones of rest, zero after its end.
+  const size_t rest_length = (key & 0xFF) != 0 ? 4 + std::strlen(rest + 4)
+                                               : (key == 0 ? 0 : 4 - std::countr_zero(key) / 8);
   const WordEntry* entries = entries_ + bucket->first;
   const uint32_t* keys = keys_ + bucket->first;
   const uint32_t count = bucket->count;
-  const uint32_t key = KeyOf(rest);
   // An entry begins with rest: for a short rest its key says so alone.
   auto begins_with_rest = [&](uint32_t i) {
     if (rest_length <= 4) {
