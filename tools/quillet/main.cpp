@@ -10,6 +10,7 @@
 #include "control/api/fixed_paths.h"
 #include "tools/quillet/registration.h"
 #include "tools/quillet/segment_command.h"
+#include "tools/quillet/serve/serve_command.h"
 #include "tools/quillet/summarize_command.h"
 #include "tools/quillet/terminal.h"
 
@@ -82,6 +83,8 @@ int Main(int argc, char** argv) {
   app.add_subcommand("parser", "Run Parser on its fixed files under the c:\\ mapping (QUILLET_DRIVE_C)");
   app.add_subcommand("register", "Register the control (DllRegisterServer)");
   app.add_subcommand("unregister", "Unregister the control (DllUnregisterServer)");
+  quillet::serve::ServeOptions serve_options;
+  CLI::App* serve = quillet::serve::AddServeCommand(app, serve_options);
 
   if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
     std::fprintf(stderr, "quillet: unknown command '%s'\nRun 'quillet --help' for usage.\n", argv[1]);
@@ -112,6 +115,7 @@ int Main(int argc, char** argv) {
   if (app.got_subcommand("parser")) return RunParserCommand();
   if (app.got_subcommand("register")) return quillet::cli::RunRegister(true);
   if (app.got_subcommand("unregister")) return quillet::cli::RunRegister(false);
+  if (*serve) return quillet::serve::RunServe(serve_options);
   return kUsageError;
 }
 

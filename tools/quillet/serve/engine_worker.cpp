@@ -1,0 +1,152 @@
+#include "tools/quillet/serve/engine_worker.h"
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+#include "control/api/segmenter.h"
+#include "control/api/summarizer.h"
+#include "tools/quillet/scratch_file.h"
+#include "tools/quillet/serve/frame_channel.h"
+
+namespace quillet::serve {
+namespace {
+
+bool IsBlankWord(std::string_view w) {
+  size_t i = 0;
+  while (i < w.size()) {
+    if (w[i] == ' ' || w[i] == '\t' || w[i] == '\r' || w[i] == '\n') {
+      ++i;
+    } else if (w.substr(i, 2) == "\xA1\xA1") {  // ideographic space
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Holds the process's one engine, as a Summarizer or as a Segmenter.
+class Engines {
+ public:
+  api::Summarizer& Summarizer() {
+    if (!summarizer_) {
+      segmenter_.reset();  // its engine goes before the next one starts
+      summarizer_ = std::make_unique<api::Summarizer>();
+    }
+    return *summarizer_;
+  }
+  api::Segmenter& Segmenter() {
+    if (!segmenter_) {
+      summarizer_.reset();
+      segmenter_ = std::make_unique<api::Segmenter>();
+    }
+    return *segmenter_;
+  }
+
+ private:
+  std::unique_ptr<api::Summarizer> summarizer_;
+  std::unique_ptr<api::Segmenter> segmenter_;
+};
+
+class Worker {
+ public:
+  explicit Worker(int fd) : fd_(fd) {}
+
+  bool Start() {
+    input_ = cli::ScratchFile::Create("serve-document");
+    output_ = cli::ScratchFile::Create("serve-summary");
+    if (!input_ || !output_) return false;
+    engines_.Summarizer();  // load the dictionary before saying ready
+    return WriteFrame(fd_, FrameKind::kReady, "");
+  }
+
+  // RETURNS: false when the channel is gone.
+  bool Serve(const Frame& request) {
+    switch (request.kind) {
+      case FrameKind::kSummarizeHtml:
+      case FrameKind::kSummarizeText:
+        return Summarize(request);
+      case FrameKind::kSegment:
+        return WriteFrame(fd_, FrameKind::kResult, SegmentToPairs(engines_.Segmenter(), request.payload));
+      default:
+        return WriteFrame(fd_, FrameKind::kFailed, "unknown request");
+    }
+  }
+
+ private:
+  bool Summarize(const Frame& request) {
+    const bool html = request.kind == FrameKind::kSummarizeHtml;
+    if (!input_->Write(request.payload)) return WriteFrame(fd_, FrameKind::kFailed, "cannot write a scratch file");
+    output_->Truncate();
+    engines_.Summarizer().Summarize(input_->path(), output_->path(),
+                                    html ? api::DocumentType::kHtml : api::DocumentType::kText);
+    input_->Truncate();
+    std::optional<std::string> summary = output_->Read();
+    output_->Truncate();
+    if (!summary || summary->empty()) return WriteFrame(fd_, FrameKind::kFailed, "no summary was written");
+    return WriteFrame(fd_, FrameKind::kResult, *summary);
+  }
+
+  int fd_;
+  Engines engines_;
+  std::optional<cli::ScratchFile> input_;
+  std::optional<cli::ScratchFile> output_;
+};
+
+}  // namespace
+
+std::string SegmentToPairs(api::Segmenter& segmenter, std::string_view gbk) {
+  std::string text(gbk);
+  for (char& c : text) {
+    if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
+  }
+  std::string out;
+  out.reserve(text.size() * 2);
+  // '\n' never occurs as the second byte of a GBK character.
+  const std::string_view all = text;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const api::Token& t : segmenter.Segment(line)) {
+      if (IsBlankWord(t.word)) continue;
+      out += t.word;
+      out += '\0';
+      out += t.tag;
+      out += '\0';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SplitPairs(std::string_view pairs) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t i = 0;
+  for (;;) {
+    const size_t a = pairs.find('\0', i);
+    if (a == std::string_view::npos) break;
+    const size_t b = pairs.find('\0', a + 1);
+    if (b == std::string_view::npos) break;
+    out.emplace_back(std::string(pairs.substr(i, a - i)), std::string(pairs.substr(a + 1, b - a - 1)));
+    i = b + 1;
+  }
+  return out;
+}
+
+int RunEngineWorker(int fd, size_t max_request_bytes) {
+  std::signal(SIGINT, SIG_IGN);  // the service decides when workers stop
+  std::signal(SIGPIPE, SIG_IGN);
+  Worker worker(fd);
+  if (!worker.Start()) return 1;
+  for (;;) {
+    std::optional<Frame> request = ReadFrame(fd, max_request_bytes);
+    if (!request) return 0;  // the service closed the channel
+    if (!worker.Serve(*request)) return 0;
+  }
+}
+
+}  // namespace quillet::serve
