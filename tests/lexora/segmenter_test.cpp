@@ -122,6 +122,11 @@ TEST_F(SegmenterTest, CostsOfWords) {
   Segment(DI_BOTTOM);
   EXPECT_DOUBLE_EQ(segmenter_.candidate(0).words[1].cost, std::log(2079997.0));
   EXPECT_EQ(segmenter_.candidate(0).words[2].tag, kEndTag);
+  // A one-character dictionary word replaces its atom edge: frequencies of
+  // its two tags summed, and no tag yet.
+  Segment(REN);
+  EXPECT_DOUBLE_EQ(segmenter_.candidate(0).words[1].cost, std::log(2079997.0) - std::log(81.0));
+  EXPECT_EQ(segmenter_.candidate(0).words[1].tag, 0);
 }
 
 TEST_F(SegmenterTest, TiedSegmentationsAreAllCandidates) {
