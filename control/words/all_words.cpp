@@ -1,5 +1,6 @@
 #include "control/words/all_words.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,14 @@ void MakeForeignKey(const char* wordTag, const char* foreignTag, std::string& ke
 size_t LengthToSlash(const char* text) {
   const char* slash = std::strchr(text, '/');
   return slash != nullptr ? static_cast<size_t>(slash - text) : std::strlen(text);
+}
+
+uint64_t HashKey(const char* key) {
+  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
+  for (; *key != '\0'; ++key) hash = (hash ^ static_cast<unsigned char>(*key)) * 0x100000001b3u;
+  hash ^= hash >> 29;
+  hash *= 0xbf58476d1ce4e5b9u;
+  return hash ^ (hash >> 32);
 }
 
 // A node and its word in one allocation.
@@ -72,10 +81,18 @@ CWord* CAllWords::AddWord(const char* wordTag) {
     MakeForeignKey(wordTag, foreignTag, foreignKey);
     key = foreignKey.c_str();
   }
-  bool grew = false;
-  size_t length = 0;
-  const uint64_t prefix = KeyPrefix(key, length);
-  CWord* word = Insert(root_, key, prefix, length, grew);
+  // While no key has changed, the tree finds a key exactly when the index
+  // does, so known keys skip the tree walk.
+  const uint64_t hash = indexed_ ? HashKey(key) : 0;
+  CWord* word = indexed_ ? FindIndexed(key, hash) : nullptr;
+  if (word == nullptr) {
+    bool grew = false;
+    size_t length = 0;
+    const uint64_t prefix = KeyPrefix(key, length);
+    const uint32_t before = distinct_;
+    word = Insert(root_, key, prefix, length, grew);
+    if (indexed_ && distinct_ != before) AddToIndex(word, hash);
+  }
   ++total_;
   // The latest written form; copied only when it changed.
   const size_t surface = LengthToSlash(wordTag);
@@ -110,7 +127,38 @@ void CAllWords::CollectAccepted(CWordList* list) const {
   });
 }
 
+void CAllWords::KeysChanged() {
+  indexed_ = false;
+  std::vector<IndexSlot>().swap(index_);
+}
+
+CWord* CAllWords::FindIndexed(const char* key, uint64_t hash) const {
+  if (index_.empty()) return nullptr;
+  const size_t mask = index_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const IndexSlot& slot = index_[i];
+    if (slot.word == nullptr) return nullptr;
+    if (slot.hash == hash && std::strcmp(slot.word->Text(), key) == 0) return slot.word;
+  }
+}
+
+void CAllWords::AddToIndex(CWord* word, uint64_t hash) {
+  if (2 * (static_cast<size_t>(distinct_) + 1) > index_.size()) {
+    std::vector<IndexSlot> old(std::max<size_t>(64, 2 * index_.size()));
+    old.swap(index_);
+    for (const IndexSlot& slot : old) {
+      if (slot.word != nullptr) AddToIndex(slot.word, slot.hash);
+    }
+  }
+  const size_t mask = index_.size() - 1;
+  size_t i = hash & mask;
+  while (index_[i].word != nullptr) i = (i + 1) & mask;
+  index_[i] = {hash, word};
+}
+
 void CAllWords::Reset() {
+  indexed_ = true;
+  std::vector<IndexSlot>().swap(index_);
   Destroy(root_);
   total_ = 0;
   root_ = nullptr;

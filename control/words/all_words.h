@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quillet {
 
@@ -56,6 +57,11 @@ class CAllWords {
   // position go back to 0.
   void Reset();
 
+  // Call before changing any key in place (the tag split): from then on, until
+  // Reset, every look-up walks the tree by the keys as they then stand. Until
+  // then a hash index over the unchanged keys answers look-ups of known keys.
+  void KeysChanged();
+
   uint32_t Total() const { return total_; }
   uint32_t Distinct() const { return distinct_; }
   uint32_t Position() const { return position_; }
@@ -68,6 +74,16 @@ class CAllWords {
   static void RotateLeft(Node*& node);
   static void RotateRight(Node*& node);
   static void Destroy(Node* node);
+  CWord* FindIndexed(const char* key, uint64_t hash) const;
+  void AddToIndex(CWord* word, uint64_t hash);
+
+  // Open-addressed index of the keys as inserted; empty slots hold no word.
+  struct IndexSlot {
+    uint64_t hash = 0;
+    CWord* word = nullptr;
+  };
+  std::vector<IndexSlot> index_;
+  bool indexed_ = true;
 
   uint32_t total_ = 0;
   Node* root_ = nullptr;

@@ -27,6 +27,7 @@ void CMutWordList::Add(CWord* word, int32_t extra) {
 void CMutWordList::BuildTerms(CAllWords* words) {
   if (Empty()) return;
   words_ = words;
+  if (words_ != nullptr) words_->KeysChanged();
   SplitTags();
   SetMinCount();
   if (termSearch_) SearchTerms();
