@@ -1,5 +1,7 @@
 #include "lexora/segmenter.h"
 
+#include <utility>
+
 #include "lexora/atom_lattice.h"
 #include "lexora/path_to_words.h"
 
@@ -35,7 +37,9 @@ void Segmenter::FirstPass() {
 
 void Segmenter::SecondPass() {
   const int count = finder_.FindBestPaths(word_lattice_, *paths_);
-  atom_lattice_.CopyFrom(word_lattice_);
+  // The atom lattice takes the first pass's words (a swap leaves it exactly
+  // as a copy would), and the word lattice starts empty.
+  std::swap(atom_lattice_, word_lattice_);
   word_lattice_.Clear();
   for (int r = 0; r < count; ++r) {
     PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_);
