@@ -1,5 +1,6 @@
 #include "lexora/numbers.h"
 
+#include <bitset>
 #include <cstring>
 
 #include "lexora/atoms.h"
@@ -8,8 +9,43 @@ namespace quillet {
 
 namespace {
 
-bool InSet(std::string_view set, std::string_view text, size_t i) {
-  return AlignedFind(set, text.substr(i, CharAt(text, i))) >= 0;
+// The two-byte texts that AlignedFind finds in a set, as a table: a pair is
+// found when its first occurrence in the set begins at an even offset.
+class PairTable {
+ public:
+  explicit PairTable(std::string_view set) {
+    for (size_t i = 0; i + 1 < set.size(); i += 2) {
+      if (set.find(set.substr(i, 2)) == i) bits_.set(Index(set[i], set[i + 1]));
+    }
+  }
+  bool Has(std::string_view pair) const { return bits_.test(Index(pair[0], pair[1])); }
+
+ private:
+  static size_t Index(char a, char b) {
+    return static_cast<size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
+  }
+  std::bitset<65536> bits_;
+};
+
+struct PairTables {
+  PairTable points{kNumberPoints};
+  PairTable suffixes{kNumberSuffixes};
+  PairTable numerals{kNumerals};
+  PairTable prefixes{kNumeralPrefixes};
+};
+
+const PairTables& Tables() {
+  static const PairTables tables;
+  return tables;
+}
+
+// AlignedFind (set, text) through the set's table for a two-byte text.
+bool Found(const PairTable& table, std::string_view set, std::string_view text) {
+  return text.size() == 2 ? table.Has(text) : AlignedFind(set, text) >= 0;
+}
+
+bool InSet(const PairTable& table, std::string_view set, std::string_view text, size_t i) {
+  return Found(table, set, text.substr(i, CharAt(text, i)));
 }
 
 bool IsWideDigit(std::string_view text, size_t i) {
@@ -55,27 +91,30 @@ bool IsDigitNumber(std::string_view text) {
     i = CharAt(text, 0);
   }
   i = SkipWideDigits(text, i);
-  if (i < text.size() && InSet(kNumberPoints, text, i)) {
+  const PairTables& tables = Tables();
+  if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
     i = SkipWideDigits(text, i + CharAt(text, i));
   }
   if (i >= text.size()) return true;
   i = SkipAsciiDigits(text, i);
-  if (i < text.size() && InSet(kNumberPoints, text, i)) {
+  if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
     i = SkipAsciiDigits(text, i + CharAt(text, i));
   }
-  if (i < text.size() && InSet(kNumberSuffixes, text, i)) i += CharAt(text, i);
+  if (i < text.size() && InSet(tables.suffixes, kNumberSuffixes, text, i)) i += CharAt(text, i);
   return i >= text.size();
 }
 
 bool IsChineseNumeral(std::string_view text) {
   if (!text.empty() && !kFirstBytes.chinese_numeral[static_cast<unsigned char>(text[0])]) return false;
+  const PairTables& tables = Tables();
   for (size_t i = 0; i < text.size();) {
     if (text.substr(i, 4) == kFractionLink) {
       i += 4;
       continue;
     }
     const std::string_view unit = text.substr(i, 2);
-    if (AlignedFind(kNumerals, unit) < 0 && !(i == 0 && AlignedFind(kNumeralPrefixes, unit) >= 0)) {
+    if (!Found(tables.numerals, kNumerals, unit) &&
+        !(i == 0 && Found(tables.prefixes, kNumeralPrefixes, unit))) {
       return false;
     }
     i += 2;
@@ -103,7 +142,7 @@ bool IsYearNumber(std::string_view text) {
     return true;
   }
   if (IsDigitNumber(text) &&
-      (length >= 6 || (length == 4 && InSet(kYearInitialDigits, text, 0)))) {
+      (length >= 6 || (length == 4 && AlignedFind(kYearInitialDigits, text.substr(0, CharAt(text, 0))) >= 0))) {
     return true;
   }
   if (length >= 3 && CountCharsIn(kYearDigits, text) == static_cast<int>(length / 2)) return true;

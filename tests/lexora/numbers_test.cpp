@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+
+#include "lexora/atoms.h"
 
 namespace quillet {
 namespace {
@@ -89,6 +92,20 @@ TEST(NumbersTest, CountCharsIn) {
   for (const CountCase& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(CountCharsIn(kYearDigits, c.text), c.want);
+  }
+}
+
+// Every double-byte character against the sets searched with AlignedFind.
+TEST(NumbersTest, SetMembershipOfEveryCharacter) {
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int second = 1; second <= 0xFF; ++second) {
+      const std::string ch = {static_cast<char>(lead), static_cast<char>(second)};
+      SCOPED_TRACE(lead * 256 + second);
+      ASSERT_EQ(IsChineseNumeral(ch),
+                AlignedFind(kNumerals, ch) >= 0 || AlignedFind(kNumeralPrefixes, ch) >= 0);
+      ASSERT_EQ(IsDigitNumber("1" + ch),
+                AlignedFind(kNumberPoints, ch) >= 0 || AlignedFind(kNumberSuffixes, ch) >= 0);
+    }
   }
 }
 
