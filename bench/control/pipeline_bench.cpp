@@ -30,21 +30,30 @@ std::string ReadBytes(const fs::path& path) {
   return bytes.str();
 }
 
-// A drive root holding the shipped data files, made once per process.
-const std::string& Drive() {
-  static const std::string root = [] {
-    std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
+// A drive root holding the shipped data files, made once per process and
+// removed at exit.
+struct DriveFolder {
+  DriveFolder() {
+    std::string pattern = (fs::temp_directory_path() / "quillet-pipeline-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    const fs::path data = fs::path(pattern) / "Program files/Kovado/Kovado toolbar/data";
+    root = pattern;
+    const fs::path data = fs::path(root) / "Program files/Kovado/Kovado toolbar/data";
     fs::create_directories(data);
     for (const char* name : {"DoZezu.dic", "lexical.ctx", "Modify.txt", "StopWord.dic"}) {
       fs::copy_file(fs::path(QUILLET_DATA_DIR) / name, data / name);
     }
-    setenv("QUILLET_DRIVE_C", pattern.c_str(), 1);
-    std::atexit([] { fs::remove_all(Drive()); });
-    return pattern;
-  }();
-  return root;
+    setenv("QUILLET_DRIVE_C", root.c_str(), 1);
+  }
+  ~DriveFolder() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string root;
+};
+
+const std::string& Drive() {
+  static const DriveFolder folder;
+  return folder.root;
 }
 
 // Runs of whole GBK characters (two-byte ones only) from the golden documents.
