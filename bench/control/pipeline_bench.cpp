@@ -5,7 +5,9 @@
 // no two sentences are alike. Bytes per second are reported; with 1 MB and
 // 10 MB the growth with the document can be read off directly.
 //
-// QUILLET_BENCH_MB=200 adds one run on a document of that many megabytes.
+// BM_SummarizeNewsPage runs the same text as a tag-heavy HTML page.
+// QUILLET_BENCH_MB=200 adds one run on a plain-text document of that many
+// megabytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -112,10 +114,42 @@ std::string NewsText(size_t bytes, uint32_t seed) {
   return text;
 }
 
-std::string DocumentFile(size_t megabytes) {
-  const fs::path path = fs::path(Drive()) / ("news-" + std::to_string(megabytes) + "mb.txt");
+// The same text as a tag-heavy page: every paragraph in a cell, words in bold,
+// links, a comment, a script and a form now and then.
+std::string NewsPage(size_t bytes, uint32_t seed) {
+  const std::string text = NewsText(bytes * 3 / 4, seed);
+  std::mt19937 random(seed);
+  std::string page = "<html><head><title>News</title></head><body>\r\n";
+  page.reserve(bytes + 4096);
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    page += "<tr><td class=\"x\">";
+    const std::string paragraph = text.substr(from, end - from);
+    for (size_t i = 0; i < paragraph.size(); i += 40) {
+      const std::string chunk = paragraph.substr(i, 40);
+      switch (random() % 8) {
+        case 0: page += "<b>" + chunk + "</b>"; break;
+        case 1: page += "<a href=\"/n/" + std::to_string(random()) + "\">" + chunk + "</a>"; break;
+        case 2: page += chunk + "<br>"; break;
+        case 3: page += "<!-- ad -->" + chunk; break;
+        case 4: page += "<script>var x = a < b;</script>" + chunk; break;
+        default: page += chunk;
+      }
+    }
+    page += "</td></tr>\r\n";
+    from = end + 2;
+  }
+  return page + "</body></html>";
+}
+
+std::string DocumentFile(size_t megabytes, bool html = false) {
+  const fs::path path =
+      fs::path(Drive()) / ("news-" + std::to_string(megabytes) + (html ? "mb.htm" : "mb.txt"));
   if (!fs::exists(path)) {
-    std::ofstream(path, std::ios::binary) << NewsText(megabytes << 20, 2004);
+    std::ofstream(path, std::ios::binary)
+        << (html ? NewsPage(megabytes << 20, 2005) : NewsText(megabytes << 20, 2004));
   }
   return path.string();
 }
@@ -129,9 +163,9 @@ void BM_DictionaryLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryLoad)->Unit(benchmark::kMillisecond);
 
-void BM_SummarizeNews(benchmark::State& state) {
+void Summarize(benchmark::State& state, bool html) {
   const size_t megabytes = static_cast<size_t>(state.range(0));
-  const std::string input = DocumentFile(megabytes);
+  const std::string input = DocumentFile(megabytes, html);
   const std::string data = Drive() + "/Program files/Kovado/Kovado toolbar/data/";
   const std::string output = data + "summary.txt";
   const std::string stop_words = data + "StopWord.dic";
@@ -141,7 +175,12 @@ void BM_SummarizeNews(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fs::file_size(input));
 }
+
+void BM_SummarizeNews(benchmark::State& state) { Summarize(state, false); }
 BENCHMARK(BM_SummarizeNews)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SummarizeNewsPage(benchmark::State& state) { Summarize(state, true); }
+BENCHMARK(BM_SummarizeNewsPage)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One run on a huge document, on request.
 const bool kHugeRegistered = [] {
