@@ -115,6 +115,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
   return cd.Convert(utf8, [](std::string& out, std::string_view rest) -> size_t {
     out += ' ';
     const size_t len = Utf8SequenceLength(rest, 0);
+    if (len == 0 && IsValidUtf8Prefix(rest)) return rest.size();  // cut off at the end
     return len == 0 ? 1 : len;
   });
 }
