@@ -26,9 +26,11 @@ inline constexpr int kResultStringBytes = 240;
 inline constexpr int kMaxResultWordBytes = kResultStringBytes - 4;
 // Atoms of a piece analysed at once, the begin marker or opening pause mark
 // included. A longer piece is cut here and the rest analysed as a further
-// piece opened by the begin marker. Every word takes at least one atom, so a
-// candidate never exceeds its 649 words, nor a path its 1000 entries.
-inline constexpr int kMaxPieceAtoms = 649;
+// piece opened by the begin marker. 998 atoms is the most that a path of
+// 1000 entries (vertices and end mark) can cross, so every shorter piece is
+// analysed whole, and a long run of unknown characters still reaches the
+// no-path cost and yields nothing, as it does without any cut.
+inline constexpr int kMaxPieceAtoms = 998;
 
 class LexEngine {
  public:

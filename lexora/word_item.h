@@ -9,8 +9,10 @@ namespace quillet {
 
 // Longest word text in bytes; the text buffer holds one more for the NUL.
 inline constexpr int kMaxWordBytes = 239;
-// Items of a candidate result, end mark included: at most 649 words.
-inline constexpr int kMaxResultItems = 650;
+// Items of a candidate result, end mark included. Sized so that a piece of
+// as many atoms as a path can hold (998) never overflows a candidate: every
+// word takes at least one atom. Pieces up to that size are analysed whole.
+inline constexpr int kMaxResultItems = 999;
 inline constexpr int kMaxResultWords = kMaxResultItems - 1;
 // Tag of the end mark.
 inline constexpr int32_t kEndTag = -1;

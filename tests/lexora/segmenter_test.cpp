@@ -171,9 +171,12 @@ TEST_F(SegmenterTest, LongPiecesStopAtTheAtomLimit) {
   for (int i = 0; i < 640; ++i) text += DI_BOTTOM;
   Segment(text);
   EXPECT_EQ(segmenter_.candidate(0).count, 641);
-  // Past kMaxSegmentedAtoms atoms the rest is left to the caller; 648
-  // unknown characters still cost less than 10000.
-  Segment(text + text);
+  // About 690 unknown characters reach the no-path cost: only the opener.
+  Segment(text + text.substr(0, 2 * 60));
+  ASSERT_EQ(segmenter_.candidate_count(), 1);
+  EXPECT_EQ(segmenter_.candidate(0).count, 1);
+  // Past kMaxSegmentedAtoms atoms the rest is left to the caller.
+  Segment(std::string(1500, '#'));
   ASSERT_EQ(segmenter_.candidate_count(), 1);
   EXPECT_EQ(segmenter_.candidate(0).count, kMaxSegmentedAtoms);
 }
