@@ -70,8 +70,4 @@ void CMutWordList::SetMinCount() {
   minCount_ = MinCountFor(words_ != nullptr ? words_->Total() : 0);
 }
 
-// The multi-word term search. As built it forms no term: its head-word test
-// admits no word, so the lists and sentences keep single words only.
-void CMutWordList::SearchTerms() {}
-
 }  // namespace quillet

@@ -36,9 +36,11 @@ class CMutWordList : public CWordList {
   bool Accept(CWord* word, int32_t total) override;
 
   // Does nothing on an empty list. Otherwise remembers `words`, splits the tag
-  // off every entry's key, sets the minimum count from words->Total() and runs
-  // the multi-word term search when it is switched on (off by default; as
-  // built, the search forms no term).
+  // off every entry's key, sets the minimum count from words->Total() and,
+  // when switched on, runs the multi-word term search: recurring runs of two or
+  // three words in the sentences of each head word become "/term" words (added
+  // to `words`, spliced into the sentence word lists, not added to this list).
+  // Off by default, so only single words are keywords.
   void BuildTerms(CAllWords* words);
 
   // Merges entries that share a word text (the earlier takes the later's
@@ -61,7 +63,8 @@ class CMutWordList : public CWordList {
   void SetMinimumCount(uint32_t minCount) { minCount_ = minCount; }
   int32_t EntryCount() const { return entryCount_; }
 
-  // Switches the multi-word term search of BuildTerms (off by default).
+  // Switches the multi-word term search of BuildTerms (off by default, and
+  // off in Parser).
   void SetTermSearch(bool on) { termSearch_ = on; }
 
   // The minimum count for a document of `total` words.

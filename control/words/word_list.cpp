@@ -14,6 +14,15 @@ void CWordList::RemoveAll() {
   tail_ = kNone;
 }
 
+void CWordList::ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra) {
+  int32_t after = nodes_[first].next;
+  for (int32_t k = 1; k < count && after != kNone; ++k) after = nodes_[after].next;
+  nodes_[first].entry.word = word;
+  nodes_[first].entry.extra = extra;
+  nodes_[first].next = after;
+  if (after == kNone) tail_ = first;
+}
+
 int32_t CWordList::InsertAfter(int32_t after, CWord* word, int32_t extra) {
   const int32_t i = static_cast<int32_t>(nodes_.size());
   Node node;

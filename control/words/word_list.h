@@ -39,6 +39,10 @@ class CWordList {
   void Append(CWord* word, int32_t extra);
   // Frees all entries; the words are untouched.
   void RemoveAll();
+  // Replaces the `count` entries from entry `first` on (fewer if the list ends
+  // first) by one entry for `word` with `extra`, which keeps index `first`.
+  // REQUIRES: `first` is an entry of this list; count >= 1.
+  void ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra);
 
   // Sum of the weights of all entries but the last, plus the last entry's
   // weight unless the sentence ends punctuated; sets *ending. Defined with the
