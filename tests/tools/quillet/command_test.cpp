@@ -191,6 +191,16 @@ TEST_F(CommandTest, SeveralFilesWithOneMissing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ReadFile(Golden("003.summary")) + ReadFile(Golden("005.summary")));
   EXPECT_EQ(r.err, "quillet: " + missing + ": No such file or directory\n");
+
+  // In JSON the failed document keeps its line, so lines match inputs.
+  const Result json = Run({"summarize", "-f", "json", "-j", "2", Golden("003.txt"), missing, Golden("005.htm")});
+  EXPECT_EQ(json.status, 1);
+  std::istringstream lines(json.out);
+  std::vector<nlohmann::json> docs;
+  for (std::string line; std::getline(lines, line);) docs.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[1], (nlohmann::json{{"file", missing}, {"error", "No such file or directory"}}));
+  EXPECT_EQ(docs[2]["title"], "十记者用");
 }
 
 TEST_F(CommandTest, UnknownTypeIsReportedNotSkipped) {
