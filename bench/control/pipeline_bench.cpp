@@ -177,10 +177,12 @@ void Summarize(benchmark::State& state, bool html) {
 }
 
 void BM_SummarizeNews(benchmark::State& state) { Summarize(state, false); }
-BENCHMARK(BM_SummarizeNews)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummarizeNews)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummarizeNews)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SummarizeNewsPage(benchmark::State& state) { Summarize(state, true); }
-BENCHMARK(BM_SummarizeNewsPage)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummarizeNewsPage)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummarizeNewsPage)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One run on a huge document, on request.
 const bool kHugeRegistered = [] {

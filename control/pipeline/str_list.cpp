@@ -12,6 +12,9 @@ CStrList::~CStrList() {
 
 CHtmlTag* CStrList::FindOrAdd(const char* text, bool add) {
   if (text == nullptr || *text == '\0') return nullptr;
+  const auto first = static_cast<unsigned char>(*text);
+  if (!add && !first_bytes_[first]) return nullptr;  // no member starts with this byte
+  if (add) first_bytes_.set(first);
   CHtmlTag* fresh = add ? new CHtmlTag(text) : nullptr;
   if (head_ == nullptr) {
     head_ = fresh;

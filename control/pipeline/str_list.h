@@ -4,6 +4,8 @@
 #ifndef QUILLET_CONTROL_PIPELINE_STR_LIST_H_
 #define QUILLET_CONTROL_PIPELINE_STR_LIST_H_
 
+#include <bitset>
+
 #include "control/pipeline/html_tag.h"
 
 namespace quillet {
@@ -25,6 +27,7 @@ class CStrList {
 
  private:
   CHtmlTag* head_ = nullptr;
+  std::bitset<256> first_bytes_;  // first bytes of the members: a quick "no" for look-ups
 };
 
 }  // namespace quillet
