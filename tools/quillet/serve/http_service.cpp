@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <variant>
 
 #include "tools/quillet/serve/api_json.h"
@@ -74,9 +75,33 @@ void ServeAsset(const httplib::Request& req, httplib::Response& res) {
   res.set_header("Referrer-Policy", "no-referrer");
 }
 
-void Summarize(EnginePool& pool, const httplib::Request& req, httplib::Response& res) {
-  AddApiHeaders(res);
-  auto read = ReadDocument(req.body, req.get_header_value("Content-Type"), req.get_param_value("type"));
+// Reads the body through the library's reader so that its size is checked
+// as it arrives, whatever the transfer coding (a chunked body has no length
+// to check in advance). RETURNS: false when the answer (400, 413) is set.
+bool ReadBody(const httplib::ContentReader& reader, size_t limit, std::string* body, httplib::Response& res) {
+  bool too_big = false;
+  const bool ok = reader([&](const char* data, size_t length) {
+    if (length > limit - body->size()) {
+      too_big = true;
+      return false;
+    }
+    body->append(data, length);
+    return true;
+  });
+  if (too_big || res.status == 413) {  // 413: the library saw a Content-Length over the limit
+    res.set_header("Connection", "close");  // the rest of the body is not read
+    SendError(res, 413, DefaultMessage(413));
+    return false;
+  }
+  if (!ok) {
+    SendError(res, 400, "the body could not be read");
+    return false;
+  }
+  return true;
+}
+
+void Summarize(EnginePool& pool, const httplib::Request& req, const std::string& body, httplib::Response& res) {
+  auto read = ReadDocument(body, req.get_header_value("Content-Type"), req.get_param_value("type"));
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
     SendError(res, problem->status, problem->message);
     return;
@@ -91,9 +116,8 @@ void Summarize(EnginePool& pool, const httplib::Request& req, httplib::Response&
   res.set_content(SummaryJson(r.payload, doc.text.charset, doc.kind), kJsonType);
 }
 
-void Segment(EnginePool& pool, const httplib::Request& req, httplib::Response& res) {
-  AddApiHeaders(res);
-  auto read = ReadPlainText(req.body, req.get_header_value("Content-Type"));
+void Segment(EnginePool& pool, const httplib::Request& req, const std::string& body, httplib::Response& res) {
+  auto read = ReadPlainText(body, req.get_header_value("Content-Type"));
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
     SendError(res, problem->status, problem->message);
     return;
@@ -125,12 +149,26 @@ void InstallRoutes(httplib::Server& server, EnginePool& pool, size_t max_body_by
   server.set_payload_max_length(max_body_bytes);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
-  server.Post("/api/summarize", [&pool](const httplib::Request& req, httplib::Response& res) {
-    Summarize(pool, req, res);
+  // Compressed bodies are refused: their size on the wire says nothing about
+  // their size once inflated.
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    const std::string coding = req.get_header_value("Content-Encoding");
+    if (coding.empty() || coding == "identity") return httplib::Server::HandlerResponse::Unhandled;
+    if (IsApiPath(req.path)) AddApiHeaders(res);
+    res.set_header("Connection", "close");
+    SendError(res, 415, "compressed bodies are not accepted");
+    return httplib::Server::HandlerResponse::Handled;
   });
-  server.Post("/api/segment", [&pool](const httplib::Request& req, httplib::Response& res) {
-    Segment(pool, req, res);
-  });
+  using Api = void (*)(EnginePool&, const httplib::Request&, const std::string&, httplib::Response&);
+  for (const auto& [path, api] : {std::pair<const char*, Api>{"/api/summarize", Summarize},
+                                  std::pair<const char*, Api>{"/api/segment", Segment}}) {
+    server.Post(path, [&pool, api = api, max_body_bytes](const httplib::Request& req, httplib::Response& res,
+                                                         const httplib::ContentReader& reader) {
+      AddApiHeaders(res);
+      std::string body;
+      if (ReadBody(reader, max_body_bytes, &body, res)) api(pool, req, body, res);
+    });
+  }
   server.Options("/api/.*", Preflight);
   server.Get("/api/.*", [](const httplib::Request&, httplib::Response& res) {
     AddApiHeaders(res);

@@ -1,0 +1,136 @@
+#include "tests/tools/serve/service_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace quillet::testing {
+namespace {
+
+constexpr int kStartTimeoutMs = 60000;
+
+// fork + exec with standard output on a pipe. RETURNS: the pid; *out_fd is
+// the read end.
+pid_t Spawn(const std::vector<std::string>& args, int* out_fd, int in_fd) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
+    std::vector<char*> argv{const_cast<char*>(QUILLET_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QUILLET_PROGRAM, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  *out_fd = out[0];
+  return pid;
+}
+
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 2));
+  char state = 0;
+  pid_t ppid = -1;
+  rest >> state >> ppid;
+  return ppid;
+}
+
+}  // namespace
+
+ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"serve", "--port", "0"};
+  all.insert(all.end(), args.begin(), args.end());
+  int fd = -1;
+  pid_ = Spawn(all, &fd, -1);
+  if (pid_ < 0) return;
+  std::string printed;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  const std::regex url(R"(http://(\[[^\]]+\]|[^:/\s]+):(\d+)/)");
+  std::smatch m;
+  while (!std::regex_search(printed, m, url) && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[512];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    printed.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);  // the service prints one line only
+  if (m.empty()) return;
+  host_ = m[1];
+  port_ = std::stoi(m[2]);
+}
+
+ServiceProcess::~ServiceProcess() { Stop(); }
+
+int ServiceProcess::Stop() {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<pid_t> ServiceProcess::Workers() const {
+  std::vector<pid_t> out;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return out;
+  while (dirent* e = readdir(proc)) {
+    const pid_t p = static_cast<pid_t>(std::atoi(e->d_name));
+    if (p > 0 && ParentOf(p) == pid_) out.push_back(p);
+  }
+  closedir(proc);
+  return out;
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+std::string RunProgram(const std::vector<std::string>& args, const std::string& stdin_bytes) {
+  int in[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return "";
+  int out_fd = -1;
+  const pid_t pid = Spawn(args, &out_fd, in[0]);
+  close(in[0]);
+  std::thread feeder([&] {
+    size_t done = 0;
+    while (done < stdin_bytes.size()) {
+      const ssize_t n = write(in[1], stdin_bytes.data() + done, stdin_bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(in[1]);
+  });
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = read(out_fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(out_fd);
+  feeder.join();
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+}  // namespace quillet::testing
