@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Load benchmark of `quillet serve` with wrk: 64 connections for 30 seconds,
+# each posting a 30 kB Chinese page to /api/summarize on loopback. Prints
+# requests per second, the 99th-percentile latency and the errors.
+#   bench/serve/serve_bench.sh [QUILLET_PROGRAM] [extra serve options...]
+# Needs wrk (Debian package wrk). Not part of the tests.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+program="${1:-$root/build/bin/quillet}"
+shift || true
+connections="${CONNECTIONS:-64}"
+duration="${DURATION:-30s}"
+threads="${THREADS:-4}"
+command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 1; }
+[ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+service_pid=""
+cleanup() {
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A 30 kB Chinese page: the bundled Chinese samples as paragraphs, repeated.
+page="$work/page.html"
+block="$work/block.html"
+{
+  sed 's/^[[:space:]　]*//' "$root/samples/tea.txt" | grep -v '^$' | sed 's:.*:<p>&</p>:'
+  iconv -f gbk -t utf-8 "$root/samples/water.htm" | grep '<p>'
+} > "$block"
+printf '<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>茶叶的种植与加工</title></head><body>\n' > "$page"
+while [ "$(wc -c < "$page")" -lt 29000 ]; do cat "$block" >> "$page"; done
+printf '</body></html>\n' >> "$page"
+
+"$program" serve --port 0 "$@" > "$work/serve.out" 2>&1 &
+service_pid=$!
+url=""
+for _ in $(seq 1 100); do
+  url="$(grep -o 'http://[^ ]*/' "$work/serve.out" || true)"
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { cat "$work/serve.out" >&2; echo "the service did not start" >&2; exit 1; }
+head -1 "$work/serve.out"
+echo "page: $(wc -c < "$page") bytes; wrk -t$threads -c$connections -d$duration --latency"
+curl -sf -H 'Content-Type: text/html; charset=utf-8' --data-binary @"$page" "${url}api/summarize" | head -c 300
+echo
+QUILLET_BENCH_PAGE="$page" wrk -t"$threads" -c"$connections" -d"$duration" --timeout 10s --latency \
+  -s "$here/post_page.lua" "$url"
