@@ -9,7 +9,10 @@ packages=(
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes;
   # scripts/memcheck.sh: valgrind
   clang libclang-rt-14-dev valgrind
+  # tests/browser: headless Chromium, and a CJK font for its screenshots
+  chromium fonts-wqy-zenhei
 )
+command -v npm >/dev/null || packages+=(nodejs npm)  # tests/browser runs npm ci
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
