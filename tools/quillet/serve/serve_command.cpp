@@ -106,6 +106,7 @@ int RunServe(const ServeOptions& options) {
   const size_t threads = std::max<size_t>(kMinHttpThreads, static_cast<size_t>(pool->size()) * 8);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_keep_alive_max_count(kKeepAliveRequests);
+  server.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting for an ACK between
   server.set_read_timeout(kReadTimeoutSeconds);
   server.set_write_timeout(kReadTimeoutSeconds);
   InstallRoutes(server, *pool, options.max_bytes);
