@@ -112,9 +112,14 @@ try {
   });
 
   await check('the page reads a dropped GBK page by its declared charset, and switches language', async () => {
-    await page.locator('#file-input').setInputFiles({
-      name: 'water.htm', mimeType: 'text/html', buffer: readFileSync(join(samples, 'water.htm')),
-    });
+    // A drop event carrying the file, as a drag from the desktop gives.
+    const bytes = [...readFileSync(join(samples, 'water.htm'))];
+    const dataTransfer = await page.evaluateHandle((b) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(b)], 'water.htm', { type: 'text/html' }));
+      return dt;
+    }, bytes);
+    await page.locator('#drop-zone').dispatchEvent('drop', { dataTransfer });
     await page.locator('#doc-title', { hasText: '城市节约用水的新办法' }).waitFor();
     assert.match(await page.locator('#encoding-note').textContent(), /GB2312|GBK/);
     assert.ok((await page.locator('#full-text').textContent()).includes('雨水'));
