@@ -2,7 +2,10 @@
 // off in Parser). Runs of two or three adjacent words that recur in the head
 // word's sentences become one "/term" word, spliced into those sentences.
 #include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,13 +68,14 @@ class TermSearch {
   void Search(CWord* head) {
     const std::vector<CSentence*>& sentences = head->Sentences();
     const int32_t headText = TextId(head);
+    headWords_ = sameText_[static_cast<size_t>(headText)];
     Index(sentences, 0, headText);
     for (size_t s = 0; s < sentences.size(); ++s) {
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
       int32_t i = list->Head();
       while (i != CWordList::kNone) {
-        CWord* term = TextId(list->Entry(i).word) == headText ? TryRun(sentences, s, *list, i) : nullptr;
+        CWord* term = HasHeadText(list->Entry(i).word) ? TryRun(sentences, s, *list, i) : nullptr;
         if (term == nullptr) {
           i = list->Next(i);
           continue;
@@ -85,32 +89,60 @@ class TermSearch {
   }
 
  private:
+  // The records with the head's text (the head, and the same text under other
+  // tags); a handful at most, so a scan beats a look-up.
+  bool HasHeadText(const CWord* word) const {
+    return std::find(headWords_.begin(), headWords_.end(), word) != headWords_.end();
+  }
+
   struct Key {
     const CWord* first;
     int32_t second;
     int32_t third;  // -1 for two words
-    bool operator==(const Key&) const = default;
+    auto operator<=>(const Key&) const = default;
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.first) ^ (static_cast<size_t>(k.second) * 0x9E3779B97F4A7C15u) ^
-             (static_cast<size_t>(k.third + 1) * 0xC2B2AE3D27D4EB4Fu);
-    }
+  struct Place {
+    Key key;
+    uint32_t sentence;
   };
 
+  // One number per distinct word text (terms included), kept in an open-addressed
+  // table by record address.
   int32_t TextId(const CWord* word) {
-    auto known = ids_.find(word);
-    if (known != ids_.end()) return known->second;
+    if (2 * (idCount_ + 1) > ids_.size()) Grow();
+    const size_t mask = ids_.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
+    for (; ids_[i].word != nullptr; i = (i + 1) & mask) {
+      if (ids_[i].word == word) return ids_[i].id;
+    }
     const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
-    ids_.emplace(word, text->second);
+    ids_[i] = {word, text->second};
+    ++idCount_;
+    if (added) sameText_.emplace_back();
+    sameText_[static_cast<size_t>(text->second)].push_back(word);
     return text->second;
   }
 
-  // Where each run occurs in sentences[from..]: every two-word run, and the
-  // three-word runs that begin with the head's text. Places list sentence
-  // indices in ascending order.
+  void Grow() {
+    std::vector<IdSlot> old(std::max<size_t>(1024, 2 * ids_.size()));
+    old.swap(ids_);
+    const size_t mask = ids_.size() - 1;
+    for (const IdSlot& slot : old) {
+      if (slot.word == nullptr) continue;
+      size_t i = (reinterpret_cast<uintptr_t>(slot.word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
+      while (ids_[i].word != nullptr) i = (i + 1) & mask;
+      ids_[i] = slot;
+    }
+  }
+
+  // Where the runs that begin with the head's text occur in sentences[from..]
+  // (two and three words); other runs are looked up when asked for.
   void Index(const std::vector<CSentence*>& sentences, size_t from, int32_t headText) {
+    sentences_ = &sentences;
+    from_ = from;
+    headText_ = headText;
     places_.clear();
+    otherPlaces_.clear();
     for (size_t s = from; s < sentences.size(); ++s) {
       const CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
@@ -118,23 +150,50 @@ class TermSearch {
         const int32_t j = list->Next(i);
         if (j == CWordList::kNone) break;
         const CWord* first = list->Entry(i).word;
+        if (!HasHeadText(first)) continue;
         const int32_t second = TextId(list->Entry(j).word);
-        places_[{first, second, -1}].push_back(static_cast<uint32_t>(s));
+        places_.push_back({{first, second, -1}, static_cast<uint32_t>(s)});
         const int32_t k = list->Next(j);
-        if (k != CWordList::kNone && TextId(first) == headText) {
-          places_[{first, second, TextId(list->Entry(k).word)}].push_back(static_cast<uint32_t>(s));
+        if (k != CWordList::kNone) {
+          places_.push_back({{first, second, TextId(list->Entry(k).word)}, static_cast<uint32_t>(s)});
         }
       }
     }
+    // By run, and within a run by sentence (scan order is sentence order).
+    std::stable_sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
   }
 
   // Occurrences in the current and later sentences: the first word with the
   // same text and tag (the same record), the others with the same texts.
-  int64_t Places(const Key& key, size_t from) const {
-    auto it = places_.find(key);
-    if (it == places_.end()) return 0;
-    const std::vector<uint32_t>& at = it->second;
-    return at.end() - std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(from));
+  int64_t Places(const Key& key, size_t from) {
+    if (!HasHeadText(key.first)) {
+      const std::vector<uint32_t>& at = OtherPlaces(key);
+      return at.end() - std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(from));
+    }
+    const auto byPlace = [](const Place& a, const Place& b) {
+      return a.key < b.key || (a.key == b.key && a.sentence < b.sentence);
+    };
+    const auto first = std::lower_bound(places_.begin(), places_.end(), Place{key, static_cast<uint32_t>(from)}, byPlace);
+    const auto end = std::upper_bound(first, places_.end(), Place{key, UINT32_MAX}, byPlace);
+    return end - first;
+  }
+
+  // Sentences (one entry per place) of a two-word run not led by the head's text.
+  const std::vector<uint32_t>& OtherPlaces(const Key& key) {
+    auto [it, added] = otherPlaces_.try_emplace(key);
+    if (!added) return it->second;
+    for (size_t s = from_; s < sentences_->size(); ++s) {
+      const CWordList* list = (*sentences_)[s]->Words();
+      if (list == nullptr) continue;
+      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
+        const int32_t j = list->Next(i);
+        if (j == CWordList::kNone) break;
+        if (list->Entry(i).word == key.first && TextId(list->Entry(j).word) == key.second) {
+          it->second.push_back(static_cast<uint32_t>(s));
+        }
+      }
+    }
+    return it->second;
   }
 
   std::string Join(CWord* const* parts, int length) const {
@@ -231,9 +290,20 @@ class TermSearch {
   CAllWords* words_;
   const CStopWords* stopWords_;
   uint32_t minCount_;
-  std::unordered_map<const CWord*, int32_t> ids_;
+  struct IdSlot {
+    const CWord* word = nullptr;
+    int32_t id = 0;
+  };
+  std::vector<IdSlot> ids_;
+  size_t idCount_ = 0;
   std::unordered_map<std::string, int32_t> textIds_;
-  std::unordered_map<Key, std::vector<uint32_t>, KeyHash> places_;
+  std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
+  std::vector<Place> places_;  // sorted by run, then sentence
+  std::map<Key, std::vector<uint32_t>> otherPlaces_;
+  const std::vector<CSentence*>* sentences_ = nullptr;
+  size_t from_ = 0;
+  int32_t headText_ = -1;
+  std::vector<const CWord*> headWords_;
 };
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "control/sentences/all_sentences.h"
 #include "control/words/all_words.h"
 #include "control/words/mut_word_list.h"
 #include "control/words/word.h"
@@ -87,6 +89,46 @@ void BM_Keywords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Keywords)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The candidates with and without the multi-word term search, on a document
+// cut into sentences of 20 words (300,000 words is about 1 MB of Chinese).
+void BM_TermSearch(benchmark::State& state) {
+  const auto document = Document(state.range(0));
+  const bool terms = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CAllWords words;
+    CAllSentences sentences;
+    for (size_t at = 0; at < document.size(); at += 20) {
+      auto* list = new CWordList;
+      for (size_t k = at; k < std::min(document.size(), at + 20); ++k) {
+        CWord* word = words.AddWord(document[k].c_str());
+        word->AddOccurrence(17);
+        list->Add(word, static_cast<int32_t>(words.NotePosition(word)));
+      }
+      char text[] = "x";
+      CWordList* owned = list;
+      sentences.AddSentence(text, owned);
+    }
+    state.ResumeTiming();
+    CMutWordList candidates;
+    words.CollectWords(&candidates, 0);
+    candidates.SetTermSearch(terms);
+    candidates.BuildTerms(&words);
+    benchmark::DoNotOptimize(words.Distinct());
+    state.PauseTiming();
+    candidates.ResetList();
+    sentences.Clear();
+    words.Reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TermSearch)
+    ->Args({300'000, 0})
+    ->Args({300'000, 1})
+    ->Args({3'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillet
