@@ -369,6 +369,23 @@ TEST(ServeLimitsTest, BodiesOverTheLimitGet413) {
   EXPECT_EQ(service.Stop(), 0);  // SIGTERM stops it cleanly
 }
 
+// SIGTERM at any moment stops the service, even right after it has printed
+// its address and before it accepts connections.
+TEST(ServeLimitsTest, StopsOnSigtermRightAfterStarting) {
+  TempDrive drive;
+  for (const char* f : {"DoZezu.dic", "lexical.ctx", "Modify.txt", "StopWord.dic"}) {
+    drive.CopyData(quillet::testing::GoldenDir() + "/data/" + f, f);
+  }
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    ServiceProcess service({"--workers", "1"});
+    ASSERT_TRUE(service.started());
+    const std::vector<pid_t> workers = service.Workers();
+    EXPECT_EQ(service.Stop(), 0);
+    for (pid_t w : workers) EXPECT_EQ(quillet::testing::ProcessState(w), 0) << "worker " << w << " outlived the service";
+  }
+}
+
 // Listening on loopback only unless told otherwise: another address of this
 // machine refuses the connection.
 TEST(ServeLimitsTest, BindsLoopbackByDefault) {

@@ -18,6 +18,7 @@ namespace quillet::testing {
 namespace {
 
 constexpr int kStartTimeoutMs = 60000;
+constexpr int kStopTimeoutSeconds = 20;
 
 // fork + exec with standard output on a pipe. RETURNS: the pid; *out_fd is
 // the read end.
@@ -84,7 +85,15 @@ int ServiceProcess::Stop() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStopTimeoutSeconds);
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {  // it ignored SIGTERM: a fault, not a hang
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -25,7 +25,8 @@ class ServiceProcess {
   pid_t pid() const { return pid_; }
   // The worker processes: children of the service, from /proc.
   std::vector<pid_t> Workers() const;
-  // Sends SIGTERM and waits. RETURNS: the exit status (128 + signal if killed).
+  // Sends SIGTERM and waits, up to 20 s; then SIGKILL. RETURNS: the exit
+  // status (128 + signal if killed).
   int Stop();
 
  private:

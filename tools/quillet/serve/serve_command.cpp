@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -55,18 +57,25 @@ class StopSignals {
     thread_ = std::thread([this, &server] {
       int sig = 0;
       sigwait(&set_, &sig);
+      // stop() does nothing before the server runs: a signal that comes
+      // early waits for it (or for the end of the program).
+      while (!server.is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       server.stop();
     });
   }
-  ~StopSignals() {
+  // Ends the watch; REQUIRES: called before the server goes away.
+  void Finish() {
+    finished_ = true;
     if (thread_.joinable()) {
       pthread_kill(thread_.native_handle(), SIGTERM);  // wakes sigwait if still waiting
       thread_.join();
     }
   }
+  ~StopSignals() { Finish(); }
 
  private:
   sigset_t set_;
+  std::atomic<bool> finished_{false};
   std::thread thread_;
 };
 
@@ -124,6 +133,7 @@ int RunServe(const ServeOptions& options) {
   std::fflush(stdout);
   stop_signals.Watch(server);
   const bool ok = server.listen_after_bind();
+  stop_signals.Finish();
   return ok ? 0 : 1;
 }
 
