@@ -9,6 +9,7 @@
 #include "control/words/mut_word_list.h"
 #include "control/words/stop_words.h"
 #include "control/words/word.h"
+#include "tests/support/data_files.h"
 
 namespace quillet {
 namespace {
@@ -72,10 +73,8 @@ TEST(KeywordWeightTest, Admission) {
 }
 
 TEST(KeywordWeightTest, StopWordsAreLookedUpByWordText) {
-  const std::string path = testing::TempDir() + "pwords_weight_stop.dic";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite("\x02\x00\x00\x00\x03run\x02wa", 1, 11, file);
-  std::fclose(file);
+  const std::string path = ::testing::TempDir() + "pwords_weight_stop.dic";
+  testing::WriteFile(path, testing::StopWordBytes({"wa", "run"}));
   CStopWords stop;
   stop.Load(path.c_str());
   CMutWordList list;

@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/data_files.h"
+
 namespace quillet {
 namespace {
 
 // A stop-word file from a count and raw entry bytes (each entry a length byte
 // and its text), so tests can also write damaged files.
 std::string WriteFile(const std::string& name, int32_t count, const std::string& entries) {
-  const std::string path = testing::TempDir() + "pwords_" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  const auto raw = static_cast<uint32_t>(count);
-  const unsigned char head[4] = {static_cast<unsigned char>(raw), static_cast<unsigned char>(raw >> 8),
-                                 static_cast<unsigned char>(raw >> 16), static_cast<unsigned char>(raw >> 24)};
-  std::fwrite(head, 1, 4, file);
-  std::fwrite(entries.data(), 1, entries.size(), file);
-  std::fclose(file);
+  const std::string path = ::testing::TempDir() + "pwords_" + name;
+  testing::WriteFile(path, testing::Int32Bytes(count) + entries);
   return path;
 }
 
@@ -44,7 +40,9 @@ void ExpectLookups(const CStopWords& stop, const std::vector<Lookup>& lookups) {
 TEST(CStopWordsTest, SortedEntriesAreFoundExactly) {
   const std::string longest(255, 'z');
   CStopWords stop;
-  stop.Load(WriteFile("sorted", 5, Entries({"a", "b", "c", "wa", longest})).c_str());
+  const std::string path = ::testing::TempDir() + "pwords_sorted";
+  testing::WriteFile(path, testing::StopWordBytes({"wa", longest, "c", "a", "b"}));
+  stop.Load(path.c_str());
   EXPECT_EQ(stop.Count(), 5);
   ExpectLookups(stop, {{"a", true}, {"b", true}, {"c", true}, {"wa", true}, {longest.c_str(), true},
                        {"", false}, {"A", false}, {"ab", false}, {"was", false}, {"zz", false}});
@@ -96,14 +94,12 @@ TEST(CStopWordsTest, ShortOrMissingFileLeavesTheListEmpty) {
   CStopWords stop;
   stop.Load(WriteFile("first", 1, Entries({"a"})).c_str());
   ASSERT_TRUE(stop.IsStopWord("a"));
-  stop.Load((testing::TempDir() + "pwords_no_such_file").c_str());
+  stop.Load((::testing::TempDir() + "pwords_no_such_file").c_str());
   EXPECT_EQ(stop.Count(), 0);
   EXPECT_FALSE(stop.IsStopWord("a"));
 
-  const std::string path = testing::TempDir() + "pwords_three_bytes";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite("\x01\x00\x00", 1, 3, file);
-  std::fclose(file);
+  const std::string path = ::testing::TempDir() + "pwords_three_bytes";
+  testing::WriteFile(path, testing::Int32Bytes(1).substr(0, 3));
   stop.Load(path.c_str());
   EXPECT_EQ(stop.Count(), 0);
   stop.Load(nullptr);

@@ -9,6 +9,7 @@
 #include "control/words/mut_word_list.h"
 #include "control/words/stop_words.h"
 #include "control/words/word.h"
+#include "tests/support/data_files.h"
 
 namespace quillet {
 namespace {
@@ -46,12 +47,8 @@ class Document {
   }
 
   void StopWord(const std::string& word) {
-    const std::string path = testing::TempDir() + "pwords_terms_stop.dic";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite("\x01\x00\x00\x00", 1, 4, file);
-    std::fputc(static_cast<int>(word.size()), file);
-    std::fwrite(word.data(), 1, word.size(), file);
-    std::fclose(file);
+    const std::string path = ::testing::TempDir() + "pwords_terms_stop.dic";
+    testing::WriteFile(path, testing::StopWordBytes({word}));
     stop_.Load(path.c_str());
   }
 
