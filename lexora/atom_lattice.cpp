@@ -48,14 +48,6 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
   return IsDigitNumber(before) || IsChineseNumeral(before);
 }
 
-// Whether the entry, whose remainder begins with the word's remainder of
-// rest_length bytes, compares equal to it over the entry's stored length (as
-// strncmp would): always when the stored length is not longer; else only
-// when the entry's text ends right after the word's remainder.
-bool IsWordItself(const WordEntry& entry, size_t rest_length) {
-  return entry.length <= rest_length || entry.Text()[rest_length] == '\0';
-}
-
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
@@ -72,11 +64,12 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     std::memcpy(word, first.data(), length);
     word[length] = '\0';
     for (int j = i + 1; j <= count; ++j) {
-      const WordEntry* entry = dictionary.FindPrefix(word);
-      if (entry == nullptr) break;
-      if (IsWordItself(*entry, length >= 2 ? length - 2 : 0)) {
+      // FindPrefix, and GetTags when its entry is the word itself.
+      const PrefixLookup found = dictionary.LookUpPrefix(word, tags, kMaxWordTags);
+      if (found.entry == nullptr) break;
+      if (found.is_word) {
         if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
-        const int n = dictionary.GetTags(word, tags, kMaxWordTags);
+        const int n = found.tag_count;
         int64_t total = 0;
         for (int t = 0; t < n; ++t) total += tags[t].frequency;
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),

@@ -339,21 +339,18 @@ int32_t LexDictionary::DocFreq(const char* word, int32_t tag) const {
   return entry != nullptr ? entry->doc_freq : 0;
 }
 
-int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
-  const Bucket* bucket = BucketOf(word);
-  if (bucket == nullptr) return 0;
-  const char* rest = Remainder(word);
+int LexDictionary::CollectTags(const Bucket& bucket, int64_t first, const char* rest,
+                               TagFreq* out, int capacity) const {
   int n = 0;
-  const WordEntry* first = FindInFile(*bucket, rest, kAnyTag);
-  if (first != nullptr) {
+  if (first >= 0) {
     const uint32_t key = KeyOf(rest);
-    const size_t end = bucket->first + bucket->count;
-    for (size_t i = static_cast<size_t>(first - entries_);
+    const size_t end = bucket.first + bucket.count;
+    for (size_t i = static_cast<size_t>(first);
          i != end && CompareText(entries_[i], LoadKey(&keys_[i]), rest, key) == 0; ++i) {
       if (n < capacity) out[n++] = TagFreq{entries_[i].tag, entries_[i].frequency};
     }
   }
-  const AddedEntry* a = bucket->added;
+  const AddedEntry* a = bucket.added;
   while (a != nullptr && std::strcmp(a->entry.Text(), rest) != 0) a = a->next;
   for (; a != nullptr && std::strcmp(a->entry.Text(), rest) == 0; a = a->next) {
     if (n < capacity) out[n++] = TagFreq{a->entry.tag, a->entry.frequency};
@@ -361,17 +358,25 @@ int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
   return n;
 }
 
-const WordEntry* LexDictionary::FindPrefix(const char* text) const {
-  const Bucket* bucket = BucketOf(text);
-  if (bucket == nullptr) return nullptr;
-  const char* rest = Remainder(text);
+int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
+  const Bucket* bucket = BucketOf(word);
+  if (bucket == nullptr) return 0;
+  const char* rest = Remainder(word);
+  const WordEntry* first = FindInFile(*bucket, rest, kAnyTag);
+  return CollectTags(*bucket, first != nullptr ? first - entries_ : -1, rest, out, capacity);
+}
+
+const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
+                                         size_t* rest_length_out, int64_t* file_index) const {
   const uint32_t key = KeyOf(rest);
   // The key's bytes are the first ones of rest, zero after its end.
   const size_t rest_length = (key & 0xFF) != 0 ? 4 + std::strlen(rest + 4)
                                                : (key == 0 ? 0 : 4 - std::countr_zero(key) / 8);
-  const WordEntry* entries = entries_ + bucket->first;
-  const uint32_t* keys = keys_ + bucket->first;
-  const uint32_t count = bucket->count;
+  *rest_length_out = rest_length;
+  *file_index = -1;
+  const WordEntry* entries = entries_ + bucket.first;
+  const uint32_t* keys = keys_ + bucket.first;
+  const uint32_t count = bucket.count;
   // An entry begins with rest: for a short rest its key says so alone.
   auto begins_with_rest = [&](uint32_t i) {
     if (rest_length <= 4) {
@@ -381,10 +386,11 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
     return LoadKey(&keys[i]) == key &&
            BeginsWith(entries[i].Text() + 4, rest + 4, rest_length - 4);
   };
+  uint32_t found = count;
   if (rest_length == 0) {
     // Every remainder begins with the empty one.
-    if (count > 0) return &entries[0];
-  } else if (bucket->sorted) {
+    if (count > 0) found = 0;
+  } else if (bucket.sorted) {
     // Entries that begin with rest follow one another from the first entry
     // not below rest.
     uint32_t low = 0;
@@ -397,16 +403,54 @@ const WordEntry* LexDictionary::FindPrefix(const char* text) const {
         high = middle;
       }
     }
-    if (low < count && begins_with_rest(low)) return &entries[low];
+    if (low < count && begins_with_rest(low)) found = low;
   } else {
     for (uint32_t i = 0; i < count; ++i) {
-      if (begins_with_rest(i)) return &entries[i];
+      if (begins_with_rest(i)) {
+        found = i;
+        break;
+      }
     }
   }
-  for (const AddedEntry* a = bucket->added; a != nullptr; a = a->next) {
+  if (found < count) {
+    *file_index = static_cast<int64_t>(bucket.first) + found;
+    return &entries[found];
+  }
+  for (const AddedEntry* a = bucket.added; a != nullptr; a = a->next) {
     if (BeginsWith(a->entry.Text(), rest, rest_length)) return &a->entry;
   }
   return nullptr;
+}
+
+const WordEntry* LexDictionary::FindPrefix(const char* text) const {
+  const Bucket* bucket = BucketOf(text);
+  if (bucket == nullptr) return nullptr;
+  size_t rest_length = 0;
+  int64_t file_index = -1;
+  return PrefixIn(*bucket, Remainder(text), &rest_length, &file_index);
+}
+
+PrefixLookup LexDictionary::LookUpPrefix(const char* text, TagFreq* tags, int capacity) const {
+  PrefixLookup found;
+  const Bucket* bucket = BucketOf(text);
+  if (bucket == nullptr) return found;
+  const char* rest = Remainder(text);
+  size_t rest_length = 0;
+  int64_t file_index = -1;
+  found.entry = PrefixIn(*bucket, rest, &rest_length, &file_index);
+  if (found.entry == nullptr) return found;
+  // The entry begins with rest, so over its stored length it equals rest
+  // when that length is not longer or its text ends right after rest.
+  found.is_word = found.entry->length <= rest_length || found.entry->Text()[rest_length] == '\0';
+  if (!found.is_word) return found;
+  // In an ordered bucket a file entry that spells rest is the first equal to
+  // it, where the binary search of GetTags would also end.
+  if (file_index >= 0 && bucket->sorted) {
+    found.tag_count = CollectTags(*bucket, file_index, rest, tags, capacity);
+  } else {
+    found.tag_count = GetTags(text, tags, capacity);
+  }
+  return found;
 }
 
 size_t LexDictionary::MemoryUsage() const {

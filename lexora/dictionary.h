@@ -38,6 +38,15 @@ struct TagFreq {
   int32_t frequency;
 };
 
+// What LookUpPrefix found for a text.
+struct PrefixLookup {
+  const WordEntry* entry = nullptr;  // FindPrefix (text)
+  // The entry compares equal to the text's remainder over the entry's stored
+  // length: the text is itself a word, and tag_count pairs are its GetTags.
+  bool is_word = false;
+  int tag_count = 0;
+};
+
 // Most pairs GetTags hands out: further tags of a word are dropped.
 inline constexpr int kMaxWordTags = 19;
 // Tag argument of Find and its queries meaning "any tag".
@@ -82,6 +91,9 @@ class LexDictionary {
   // bucket whose remainder begins with the text's remainder, else the first
   // such added entry, else null. Logarithmic in the bucket size.
   const WordEntry* FindPrefix(const char* text) const;
+  // FindPrefix, and when the entry found is the text itself, GetTags (text,
+  // tags, capacity) from the place the search ended, without searching again.
+  PrefixLookup LookUpPrefix(const char* text, TagFreq* tags, int capacity) const;
 
   int32_t bucket_count() const { return bucket_count_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
@@ -95,6 +107,14 @@ class LexDictionary {
   const Bucket* BucketOf(const char* word) const;  // null outside 1..N-1
   const WordEntry* FindInFile(const Bucket& bucket, const char* rest, int32_t tag) const;
   const WordEntry* FindAdded(const Bucket& bucket, const char* rest, int32_t tag) const;
+  // FindPrefix within the bucket; *file_index gets the entry's index among the
+  // bucket's file entries, or -1 for an added entry or none.
+  const WordEntry* PrefixIn(const Bucket& bucket, const char* rest, size_t* rest_length,
+                            int64_t* file_index) const;
+  // The pairs of GetTags: file entries from first (the first file entry equal
+  // to rest, or -1 for none) while equal, then the added ones.
+  int CollectTags(const Bucket& bucket, int64_t first, const char* rest, TagFreq* out,
+                  int capacity) const;
 
   int32_t bucket_count_ = 0;
   std::vector<Bucket> buckets_;

@@ -182,6 +182,21 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
                          : std::string(got->Text()) + "/" + TagFirst(got->tag) +
                                (TagSecond(got->tag) ? std::string(1, TagSecond(got->tag)) : "");
       ASSERT_EQ(got_text, want) << "text " << text;
+
+      // The lattice's single look-up against FindPrefix, the length test and GetTags.
+      TagFreq pairs[kMaxWordTags];
+      const PrefixLookup one = dict_.LookUpPrefix(text.c_str(), pairs, 2);
+      ASSERT_EQ(one.entry, got) << "text " << text;
+      const bool is_word = got != nullptr && (got->length <= rest.size() || got->Text()[rest.size()] == '\0');
+      ASSERT_EQ(one.is_word, is_word) << "text " << text;
+      if (is_word) {
+        TagFreq want_pairs[kMaxWordTags];
+        ASSERT_EQ(one.tag_count, dict_.GetTags(text.c_str(), want_pairs, 2)) << "text " << text;
+        for (int t = 0; t < one.tag_count; ++t) {
+          EXPECT_EQ(pairs[t].tag, want_pairs[t].tag);
+          EXPECT_EQ(pairs[t].frequency, want_pairs[t].frequency);
+        }
+      }
     }
   }
 }
