@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "control/words/mut_word_list.h"
 #include "control/words/word.h"
 
@@ -14,13 +16,17 @@ constexpr int kPositiveEntries = 29;  // then one more entry, whatever its weigh
 // "关键词：" and CR LF in GBK.
 constexpr unsigned char kHeader[] = {0xB9, 0xD8, 0xBC, 0xFC, 0xB4, 0xCA, 0xA3, 0xBA, 0x0D, 0x0A};
 
-// True when the file opens and holds at least one byte.
+// True when the file opens and holds at least one byte. A folder is not a
+// file that opens (as on the system the paths come from).
 bool DocumentHasBytes(const char* path) {
   if (path == nullptr) return false;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
+  struct stat info {};
   long length = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+  if (fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0) {
+    length = std::ftell(file);
+  }
   std::fclose(file);
   return length > 0;
 }

@@ -45,6 +45,9 @@ TEST(CAllWordsTest, KeysStemEnglishWordsOnly) {
       {{"\xB7\xA2\xD5\xB9/v"}, "\xB7\xA2\xD5\xB9/v", 1, "\xB7\xA2\xD5\xB9"},
       {{"a/b/n"}, "a/b/n", 1, "a"},
       {{"plain"}, "plain", 1, "plain"},
+      {{"walks/nx/nx"}, "walk/nx", 1, "walks"},  // cut at the first "/nx"
+      {{"/nx"}, "/nx", 1, ""},
+      {{"//w"}, "//w", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -120,6 +120,7 @@ TEST_F(KeywordWriterTest, NoBlockWithoutAReadableDocumentOrStream) {
   const std::string empty = testing::TempDir() + "pwords_empty.htm";
   std::fclose(std::fopen(empty.c_str(), "wb"));
   EXPECT_EQ(Block(empty), "");
+  EXPECT_EQ(Block(testing::TempDir()), "");  // a folder
   list_.WriteKeywords(nullptr, document_.c_str());  // nothing happens
   EXPECT_EQ(words_[0]->weight, 1.0);
 }
