@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -63,9 +62,9 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
   if (pid_ < 0) return;
   std::string printed;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-  const std::regex url(R"(http://(\[[^\]]+\]|[^:/\s]+):(\d+)/)");
-  std::smatch m;
-  while (!std::regex_search(printed, m, url) && std::chrono::steady_clock::now() < until) {
+  // "http://HOST:PORT/" with a newline after it once the line is complete.
+  auto url_line = [&]() -> bool { return printed.find("http://") != std::string::npos && printed.find('\n') != std::string::npos; };
+  while (!url_line() && std::chrono::steady_clock::now() < until) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
     char buf[512];
@@ -74,9 +73,13 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
     printed.append(buf, static_cast<size_t>(n));
   }
   close(fd);  // the service prints one line only
-  if (m.empty()) return;
-  host_ = m[1];
-  port_ = std::stoi(m[2]);
+  if (!url_line()) return;
+  const size_t start = printed.find("http://") + 7;
+  const size_t slash = printed.find('/', start);
+  const size_t colon = printed.rfind(':', slash);
+  if (slash == std::string::npos || colon == std::string::npos || colon < start) return;
+  host_ = printed.substr(start, colon - start);
+  port_ = std::atoi(printed.substr(colon + 1, slash - colon - 1).c_str());
 }
 
 ServiceProcess::~ServiceProcess() { Stop(); }
