@@ -12,6 +12,10 @@ constexpr int32_t kMaxTablePositions = 0x7FFF;
 
 bool TagContextModel::Load(const std::string& path) {
   tag_count_ = 0;
+  table_stride_ = 0;
+  transition_cost_.clear();
+  score_transition_.clear();
+  tag_cost_.clear();
   tags_.clear();
   position_of_.clear();
   values_.clear();
@@ -39,7 +43,40 @@ bool TagContextModel::Load(const std::string& path) {
   values_.resize(static_cast<size_t>(records * record_values));
   for (int32_t& value : values_) value = in.ReadI32Unchecked();
   record_count_ = static_cast<int64_t>(records);
+  FillCostTables();
   return true;
+}
+
+double TagContextModel::ProbabilityAt(int previous, int current) const {
+  if (record_count_ == 0 || previous >= tag_count_ || current >= tag_count_) return kFloorProbability;
+  const int32_t* r = values_.data();
+  const int32_t total = r[1];
+  const int32_t f = r[2 + previous];
+  const int32_t m = r[2 + tag_count_ + static_cast<int64_t>(previous) * tag_count_ + current];
+  if (f == 0 || m == 0) return kFloorProbability;
+  return (0.9 * m) / f + (0.1 * f) / total;
+}
+
+int32_t TagContextModel::FrequencyAt(int index) const {
+  if (record_count_ == 0 || index >= tag_count_) return 0;
+  return values_[2 + index];
+}
+
+void TagContextModel::FillCostTables() {
+  if (tag_count_ > kMaxTableTags) return;
+  const int side = tag_count_ + 1;
+  table_stride_ = side;
+  transition_cost_.resize(static_cast<size_t>(side) * side);
+  score_transition_.resize(static_cast<size_t>(side) * side);
+  tag_cost_.resize(static_cast<size_t>(side));
+  for (int p = 0; p < side; ++p) {
+    tag_cost_[p] = LogOfCount(FrequencyAt(p));
+    for (int c = 0; c < side; ++c) {
+      const double probability = ProbabilityAt(p, c);
+      transition_cost_[p * side + c] = -std::log(probability);
+      score_transition_[p * side + c] = std::log(probability + 1.0);
+    }
+  }
 }
 
 int64_t TagContextModel::RecordOf(int32_t key) const {

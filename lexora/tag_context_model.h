@@ -4,6 +4,7 @@
 #ifndef QUILLET_LEXORA_TAG_CONTEXT_MODEL_H_
 #define QUILLET_LEXORA_TAG_CONTEXT_MODEL_H_
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +35,40 @@ class TagContextModel {
 
   int32_t tag_count() const { return tag_count_; }
 
+  // The tagger's costs under key 0, by tag index: TagIndex gives the tag's
+  // place in the list, or tag_count() for every tag the list lacks. Each cost
+  // is the very value of the expression named, read from a table filled at
+  // Load (computed on each call for a list of more than kMaxTableTags tags).
+  int TagIndex(int32_t tag) const {
+    const int p = TagPosition(tag);
+    return p < 0 ? tag_count_ : p;
+  }
+  // -ln Probability (0, previous, current)
+  double TransitionCost(int previous, int current) const {
+    if (!transition_cost_.empty()) return transition_cost_[previous * table_stride_ + current];
+    return -std::log(ProbabilityAt(previous, current));
+  }
+  // ln (Probability (0, previous, current) + 1)
+  double ScoreTransition(int previous, int current) const {
+    if (!score_transition_.empty()) return score_transition_[previous * table_stride_ + current];
+    return std::log(ProbabilityAt(previous, current) + 1.0);
+  }
+  // ln (TagFrequency (0, tag) + 1)
+  double TagCost(int index) const {
+    if (!tag_cost_.empty()) return tag_cost_[index];
+    return LogOfCount(FrequencyAt(index));
+  }
+
+  // Tag lists up to this length get cost tables.
+  static constexpr int32_t kMaxTableTags = 256;
+
  private:
+  static double LogOfCount(int32_t count) { return std::log(static_cast<double>(int64_t{count} + 1)); }
+  // Probability and TagFrequency under key 0 by tag index.
+  double ProbabilityAt(int previous, int current) const;
+  int32_t FrequencyAt(int index) const;
+  void FillCostTables();
+
   // RETURNS: index of the record's first value in values_, or -1.
   int64_t RecordOf(int32_t key) const;
   int TagPosition(int32_t tag) const;  // -1 when absent
@@ -48,6 +82,11 @@ class TagContextModel {
   // Records back to back, each: key, total, T frequencies, T*T counts.
   std::vector<int32_t> values_;
   int64_t record_count_ = 0;
+  // Cost tables by tag index, tag_count_ + 1 a side (empty when not built).
+  int table_stride_ = 0;
+  std::vector<double> transition_cost_;
+  std::vector<double> score_transition_;
+  std::vector<double> tag_cost_;
 };
 
 }  // namespace quillet

@@ -8,13 +8,7 @@
 namespace quillet {
 
 namespace {
-// The analyzer always reads the statistics under this key.
-constexpr int32_t kModelKey = 0;
 constexpr int32_t kNoSlot = -1;
-
-double TagCost(const TagContextModel& model, int32_t tag) {
-  return LogCount(model.TagFrequency(kModelKey, tag));
-}
 }  // namespace
 
 void PosTagger::FillWord(Position& position, const WordItem& word,
@@ -24,19 +18,21 @@ void PosTagger::FillWord(Position& position, const WordItem& word,
   int n = 0;
   const int32_t certain = word.tag;
   if (certain > 0) {
-    const double cost = (word.cost - UnknownWordCost()) + TagCost(model, certain);
-    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0, 0};
+    const int index = model.TagIndex(certain);
+    const double cost = (word.cost - UnknownWordCost()) + model.TagCost(index);
+    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0, 0, index};
   } else if (certain == 0) {
     TagFreq tags[kMaxWordTags];
     const int count = dictionary.GetTags(word.text, tags, kMaxWordTags);
     for (int t = 0; t < count; ++t) {
-      position.slot[n++] = Slot{tags[t].tag, TagCost(model, tags[t].tag) - LogCount(tags[t].frequency),
-                                0, tags[t].frequency};
+      const int index = model.TagIndex(tags[t].tag);
+      position.slot[n++] = Slot{tags[t].tag, model.TagCost(index) - LogCount(tags[t].frequency),
+                                0, tags[t].frequency, index};
     }
     // Without any pair the dictionary does not hold the word.
     if (n == 0) position.word_tag = kNoSlot;
   }
-  if (n == 0) position.slot[n++] = Slot{kTagNone, 0.0, 0, 0};
+  if (n == 0) position.slot[n++] = Slot{kTagNone, 0.0, 0, 0, model.TagIndex(kTagNone)};
   position.slot[n].tag = kNoSlot;
   position.count = n;
 }
@@ -72,7 +68,7 @@ int PosTagger::FillChunk(const CandidateResult& result, int c, const LexDictiona
     sentinel.has_text = false;
     sentinel.word_tag = kNoSlot;
     sentinel.count = 1;
-    sentinel.slot[0] = Slot{kSentinelTag, 0.0, 0, 0};
+    sentinel.slot[0] = Slot{kSentinelTag, 0.0, 0, 0, model.TagIndex(kSentinelTag)};
     sentinel.slot[1].tag = kNoSlot;
   }
   used_ = last + 1;
@@ -88,8 +84,7 @@ void PosTagger::Search(const TagContextModel& model) {
       int best_k = 0;
       for (int k = 0; k < before.count; ++k) {
         const double x =
-            -std::log(model.Probability(kModelKey, before.slot[k].tag, here.slot[j].tag)) +
-            before.slot[k].cost;
+            model.TransitionCost(before.slot[k].index, here.slot[j].index) + before.slot[k].cost;
         if (k == 0 || x < best) {
           best = x;
           best_k = k;
@@ -148,7 +143,7 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
   Position& start = positions_[0];
   start.has_text = false;
   start.count = 1;
-  start.slot[0] = Slot{kContextStartTag, 0.0, 0, 0};
+  start.slot[0] = Slot{kContextStartTag, 0.0, 0, 0, model.TagIndex(kContextStartTag)};
   start.slot[1].tag = kNoSlot;
   used_ = 1;
   int c = 0;
@@ -160,7 +155,7 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
     const Slot carried = positions_[used_ - 1].slot[0];
     start.has_text = false;
     start.count = 1;
-    start.slot[0] = Slot{carried.tag, carried.cost, 0, 0};
+    start.slot[0] = Slot{carried.tag, carried.cost, 0, 0, carried.index};
     start.slot[1].tag = kNoSlot;
     used_ = 1;
     c = next;
@@ -169,12 +164,14 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
 
 double PosTagger::ScoreResult(const CandidateResult& result, const TagContextModel& model) const {
   double score = 0.0;
+  int index = result.words[0].text[0] != '\0' ? model.TagIndex(result.words[0].tag) : 0;
   for (int i = 0; i < kMaxResultItems && result.words[i].text[0] != '\0'; ++i) {
     const WordItem& word = result.words[i];
     score += word.cost;
     if (i + 1 < kMaxResultItems && result.words[i + 1].text[0] != '\0') {
-      score += std::log(model.Probability(kModelKey, word.tag, result.words[i + 1].tag) + 1.0) -
-               TagCost(model, word.tag);
+      const int next = model.TagIndex(result.words[i + 1].tag);
+      score += model.ScoreTransition(index, next) - model.TagCost(index);
+      index = next;
     }
   }
   return score;

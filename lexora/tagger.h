@@ -46,6 +46,7 @@ class PosTagger {
     double cost;
     int back;           // chosen slot at the previous position
     int32_t frequency;  // the dictionary's count of the word under tag
+    int index;          // the tag's TagIndex in the statistics
   };
   struct Position {
     bool has_text;

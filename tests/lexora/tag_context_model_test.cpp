@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tests/support/data_files.h"
 #include "tests/support/temp_drive.h"
 
@@ -87,6 +91,43 @@ TEST_F(TagContextModelTest, MissingOrDamagedFilesGiveTheFloor) {
     ASSERT_TRUE(Load(whole.substr(0, cut)));
     const double p = model_.Probability(9, kN, kV);
     EXPECT_TRUE(p == kFloorProbability || p == 0.9 + 0.1 / 50) << cut;
+  }
+}
+
+// The tagger's cost tables hold exactly the values of the expressions they
+// stand for, for listed and unlisted tags, with and without records, and for a
+// tag list too long for tables.
+TEST_F(TagContextModelTest, CostTablesEqualTheExpressions) {
+  std::vector<int32_t> many;
+  for (int32_t t = 0; t < TagContextModel::kMaxTableTags + 2; ++t) many.push_back(0x6100 + t);
+  std::vector<int32_t> counts(many.size() * many.size());
+  for (size_t i = 0; i < counts.size(); ++i) counts[i] = static_cast<int32_t>(i % 7);
+  std::vector<int32_t> frequencies(many.size());
+  for (size_t i = 0; i < frequencies.size(); ++i) frequencies[i] = static_cast<int32_t>(i % 5) * 3;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int32_t> probe;
+  } cases[] = {
+      {"sample", Sample(), {kA, kN, kV, 0, 1, 0x7700, 0x75, -1, 0x10000}},
+      {"tags without records", testing::TagModelBytes({kA, kN, kV}, {}), {kA, kN, 0x7700}},
+      {"too many tags for tables",
+       testing::TagModelBytes(many, {TagRecord{1, 1000, frequencies, counts}}),
+       {0x6100, 0x6101, 0x6105, 0x6100 + TagContextModel::kMaxTableTags + 1, 0x7700, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(c.bytes));
+    for (int32_t p : c.probe) {
+      const int pi = model_.TagIndex(p);
+      EXPECT_EQ(model_.TagCost(pi), std::log(static_cast<double>(model_.TagFrequency(0, p)) + 1.0));
+      for (int32_t q : c.probe) {
+        SCOPED_TRACE(std::to_string(p) + " " + std::to_string(q));
+        const int qi = model_.TagIndex(q);
+        EXPECT_EQ(model_.TransitionCost(pi, qi), -std::log(model_.Probability(0, p, q)));
+        EXPECT_EQ(model_.ScoreTransition(pi, qi), std::log(model_.Probability(0, p, q) + 1.0));
+      }
+    }
   }
 }
 
