@@ -18,7 +18,7 @@ if (!program) {
   console.error('usage: node e2e.mjs QUILLET_PROGRAM [ARTIFACT_DIR]');
   process.exit(2);
 }
-const artifacts = resolve(artifactArg || join(here, 'artifacts'));
+const artifacts = resolve(artifactArg || join(tmpdir(), 'quillet-browser-artifacts'));
 
 if (!existsSync(CHROMIUM)) {
   console.log(`SKIP: no Chromium at ${CHROMIUM}`);
