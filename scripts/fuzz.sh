@@ -6,6 +6,7 @@
 # fuzz/corpus/<target>/ are only read). A crash, leak, sanitizer report or an
 # input slower than the per-input timeout stops that target, leaves the input
 # in build-fuzz/artifacts/ and makes the script fail after the other targets.
+# fuzz/<target>.dict, where present, lists tokens that the reader knows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -35,11 +36,13 @@ mkdir -p "$dir/artifacts" "$dir/logs"
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   log="$dir/logs/$t.log"
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   echo "== $t: ${seconds}s"
   if ASAN_OPTIONS=detect_leaks=1 \
      UBSAN_OPTIONS=print_stacktrace=1 \
      "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len="$(max_len "$t")" -print_final_stats=1 \
+       -max_len="$(max_len "$t")" -print_final_stats=1 "${dict[@]}" \
        -artifact_prefix="$dir/artifacts/$t-" \
        "$dir/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" || true
