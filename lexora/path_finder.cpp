@@ -16,35 +16,58 @@ PathFinder::PathFinder()
   stack_.reserve(kLatticeVertices);
 }
 
+// The predecessors of v as the cost queue ranks them: ascending cost, a new
+// entry before the entries of equal cost; the front entry's cost is the
+// least, and the entries equal to it are taken.
+void PathFinder::QueuedLeastCost(std::span<const InEdge> edges, uint32_t v) {
+  queue_.Clear();
+  for (const InEdge& edge : edges) queue_.Push(edge.start, edge.start > 0 ? best_[edge.start] + edge.cost : edge.cost);
+  best_[v] = queue_[0].cost;
+  size_t taken = 1;
+  while (taken < queue_.size() && queue_[taken].cost == best_[v]) ++taken;
+  // Each taken entry goes to the front of the list: the list is the
+  // taking order reversed.
+  for (size_t t = taken; t-- > 0;) preds_.push_back(queue_[t].vertex);
+  pred_count_[v] = static_cast<uint32_t>(taken);
+}
+
 void PathFinder::LeastCosts(const WordLattice& lattice, uint32_t n) {
   preds_.clear();
   best_[0] = 0.0;
   pred_begin_[0] = 0;
   pred_count_[0] = 0;
   for (uint32_t v = 1; v < n; ++v) {
-    queue_.Clear();
-    for (const InEdge& edge : lattice.EdgesInto(v)) {
-      if (edge.start > 0) {
-        queue_.Push(edge.start, best_[edge.start] + edge.cost);
-      } else {
-        // An edge from the start is the first one visited, and the only one taken.
-        queue_.Push(0, edge.cost);
-        break;
-      }
-    }
+    std::span<const InEdge> edges = lattice.EdgesInto(v);
+    // An edge from the start is the first one visited, and the only one taken.
+    if (!edges.empty() && edges[0].start == 0) edges = edges.first(1);
     pred_begin_[v] = static_cast<uint32_t>(preds_.size());
-    if (queue_.empty()) {
+    if (edges.empty()) {
       best_[v] = kUnreached;
       pred_count_[v] = 0;
       continue;
     }
-    best_[v] = queue_[0].cost;
-    size_t taken = 1;
-    while (taken < queue_.size() && queue_[taken].cost == best_[v]) ++taken;
-    // Each taken entry goes to the front of the list: the list is the
-    // taking order reversed.
-    for (size_t t = taken; t-- > 0;) preds_.push_back(queue_[t].vertex);
-    pred_count_[v] = static_cast<uint32_t>(taken);
+    auto cost_of = [this](const InEdge& edge) {
+      return edge.start > 0 ? best_[edge.start] + edge.cost : edge.cost;
+    };
+    // Without NaN the queue is sorted: its front is the last of the least
+    // costs pushed, and the entries taken are those equal to it, which the
+    // list holds in visiting order.
+    double best = cost_of(edges[0]);
+    bool ordered = best == best;
+    for (size_t e = 1; e < edges.size(); ++e) {
+      const double cost = cost_of(edges[e]);
+      ordered = ordered && cost == cost;
+      if (!(best < cost)) best = cost;
+    }
+    if (!ordered) {
+      QueuedLeastCost(edges, v);
+      continue;
+    }
+    best_[v] = best;
+    for (const InEdge& edge : edges) {
+      if (cost_of(edge) == best) preds_.push_back(edge.start);
+    }
+    pred_count_[v] = static_cast<uint32_t>(preds_.size() - pred_begin_[v]);
   }
 }
 

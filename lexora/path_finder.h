@@ -5,6 +5,7 @@
 #define QUILLET_LEXORA_PATH_FINDER_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lexora/cost_queue.h"
@@ -44,6 +45,8 @@ class PathFinder {
   };
 
   void LeastCosts(const WordLattice& lattice, uint32_t n);
+  // LeastCosts for vertex v through the cost queue (for costs with NaN).
+  void QueuedLeastCost(std::span<const InEdge> edges, uint32_t v);
   // Pushes first predecessors from the stack's top down to vertex 0.
   bool WalkDown();
   void Record(int32_t* path) const;

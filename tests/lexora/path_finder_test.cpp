@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -111,6 +114,88 @@ TEST(PathFinderTest, MatchesEveryPathOfSmallRandomLattices) {
     std::shuffle(edges.begin(), edges.end(), random);
     SCOPED_TRACE(trial);
     ASSERT_EQ(Found(edges), BruteForce(edges));
+  }
+}
+
+// The least costs as the cost queue ranks predecessors, with the finder's
+// enumeration: the reference for costs the brute force cannot order (NaN,
+// infinity, negative zero).
+std::vector<Path> QueueRanked(const std::vector<Edge>& edges, std::vector<double>* best) {
+  WordLattice lattice;
+  for (const Edge& e : edges) lattice.AddEdge(e.start, e.end, e.cost, 0);
+  const uint32_t n = 1 + std::max(lattice.max_end(), lattice.max_start());
+  best->assign(n, 0.0);
+  if (n < 2) return {{0, 1}};
+  std::vector<std::vector<uint32_t>> preds(n);
+  for (uint32_t v = 1; v < n; ++v) {
+    CostQueue queue;
+    for (const InEdge& e : lattice.EdgesInto(v)) {
+      queue.Push(e.start, e.start > 0 ? (*best)[e.start] + e.cost : e.cost);
+      if (e.start == 0) break;
+    }
+    if (queue.empty()) {
+      (*best)[v] = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    (*best)[v] = queue[0].cost;
+    size_t taken = 1;
+    while (taken < queue.size() && queue[taken].cost == (*best)[v]) ++taken;
+    for (size_t t = taken; t-- > 0;) preds[v].push_back(queue[t].vertex);
+  }
+  if (!((*best)[n - 1] < kNoEdgeCost)) return {};
+  std::vector<Path> out;
+  bool stop = false;
+  Path rev = {static_cast<int32_t>(n - 1)};
+  std::function<void(uint32_t)> walk = [&](uint32_t v) {
+    if (v == 0) {
+      out.emplace_back(rev.rbegin(), rev.rend());
+      stop = out.size() == static_cast<size_t>(kMaxPaths);
+      return;
+    }
+    if (preds[v].empty()) stop = true;  // a dead end ends the enumeration
+    for (size_t i = 0; i < preds[v].size() && !stop; ++i) {
+      rev.push_back(static_cast<int32_t>(preds[v][i]));
+      walk(preds[v][i]);
+      rev.pop_back();
+    }
+  };
+  walk(n - 1);
+  return out;
+}
+
+TEST(PathFinderTest, MatchesTheCostQueueWithUnorderedCosts) {
+  std::mt19937 random(1215);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double costs[] = {0.0, -0.0, 1.0, 2.0, inf, nan};
+  for (int trial = 0; trial < 3000; ++trial) {
+    const uint32_t last = 1 + random() % 7;
+    std::vector<Edge> edges;
+    for (uint32_t v = 1; v <= last; ++v) {
+      for (uint32_t u = 0; u < v; ++u) {
+        if (random() % 3 != 0) edges.push_back({u, v, costs[random() % (trial % 2 ? 6 : 4)]});
+      }
+    }
+    SCOPED_TRACE(trial);
+    std::vector<double> want_best;
+    const std::vector<Path> want = QueueRanked(edges, &want_best);
+    WordLattice lattice;
+    for (const Edge& e : edges) lattice.AddEdge(e.start, e.end, e.cost, 0);
+    PathFinder finder;
+    auto paths = std::make_unique<PathSet>();
+    const int count = finder.FindBestPaths(lattice, *paths);
+    std::vector<Path> got;
+    for (int r = 0; r < count; ++r) {
+      Path p;
+      for (int k = 0; paths->path[r][k] != kPathEnd; ++k) p.push_back(paths->path[r][k]);
+      got.push_back(p);
+    }
+    ASSERT_EQ(got, want);
+    for (uint32_t v = 0; v < want_best.size() && count > 0; ++v) {
+      // Bit for bit: the sign of a zero and NaN included.
+      const double b = finder.best(v);
+      ASSERT_EQ(std::memcmp(&b, &want_best[v], sizeof b), 0) << v;
+    }
   }
 }
 
