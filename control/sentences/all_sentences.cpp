@@ -57,7 +57,8 @@ void CAllSentences::AddSentence(char* text, CWordList*& words) {
   }
   auto sentence = std::make_unique<CSentence>();
   if (list != nullptr) {
-    for (CWordEntry& entry : *list) {
+    list->ShrinkToFit();
+    for (const CWordEntry& entry : *list) {
       if (entry.word != nullptr) entry.word->AddSentence(sentence.get());
     }
   }

@@ -1,10 +1,13 @@
 // CWordList: a list of references to words (not owned), each with a signed
 // extra value (a sentence list's position gap; 0 in keyword lists).
-// Entries live in one growing block and are linked by index, so a list costs
-// no allocation per entry. Single-threaded; not copyable.
+// Entries live in one block. While every entry was appended at the tail (a
+// sentence's word list) the block is in list order and no links are kept; a
+// list that has an entry inserted elsewhere (the sorted keyword list) keeps
+// one link per entry from then on. Single-threaded; not copyable.
 #ifndef QUILLET_CONTROL_WORDS_WORD_LIST_H_
 #define QUILLET_CONTROL_WORDS_WORD_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +15,12 @@ namespace quillet {
 
 class CWord;
 
-struct CWordEntry {
+// 12 bytes: a document holds about one entry for every three bytes of text.
+struct __attribute__((packed, aligned(4))) CWordEntry {
   CWord* word = nullptr;
   int32_t extra = 0;
 };
+static_assert(sizeof(CWordEntry) == 12);
 
 // How a sentence ends, judged on the tag of its last word entry (abstract
 // selection): "/w" punctuated; "/nx" or "/m" western; any other tag Chinese.
@@ -41,8 +46,12 @@ class CWordList {
   void RemoveAll();
   // Replaces the `count` entries from entry `first` on (fewer if the list ends
   // first) by one entry for `word` with `extra`, which keeps index `first`.
+  // Indices of entries behind the run may change; Next(first) is the entry
+  // that followed the run.
   // REQUIRES: `first` is an entry of this list; count >= 1.
   void ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra);
+  // Releases the block's spare room (a finished sentence's list).
+  void ShrinkToFit();
 
   // Sum of the weights of all entries but the last, plus the last entry's
   // weight unless the sentence ends punctuated; sets *ending. Defined with the
@@ -50,13 +59,17 @@ class CWordList {
   double Score(SentenceEnding* ending) const;
 
   // Walking the list: for (int32_t i = Head(); i != kNone; i = Next(i)) Entry(i).
-  // Indices stay valid until RemoveAll.
-  bool Empty() const { return head_ == kNone; }
-  int32_t Head() const { return head_; }
-  int32_t Tail() const { return tail_; }
-  int32_t Next(int32_t i) const { return nodes_[i].next; }
-  CWordEntry& Entry(int32_t i) { return nodes_[i].entry; }
-  const CWordEntry& Entry(int32_t i) const { return nodes_[i].entry; }
+  // Indices stay valid until RemoveAll or ReplaceRun.
+  bool Empty() const { return entries_.empty(); }
+  int32_t Size() const { return static_cast<int32_t>(entries_.size()); }
+  int32_t Head() const { return links_.empty() ? (Empty() ? kNone : 0) : head_; }
+  int32_t Tail() const { return links_.empty() ? Size() - 1 : tail_; }
+  int32_t Next(int32_t i) const {
+    if (!links_.empty()) return links_[static_cast<size_t>(i)];
+    return i + 1 < Size() ? i + 1 : kNone;
+  }
+  CWordEntry& Entry(int32_t i) { return entries_[static_cast<size_t>(i)]; }
+  const CWordEntry& Entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
 
   // Range-for over the entries in list order.
   template <typename List, typename Value>
@@ -72,9 +85,9 @@ class CWordList {
     List* list_;
     int32_t i_;
   };
-  Iter<CWordList, CWordEntry> begin() { return {this, head_}; }
+  Iter<CWordList, CWordEntry> begin() { return {this, Head()}; }
   Iter<CWordList, CWordEntry> end() { return {this, kNone}; }
-  Iter<const CWordList, const CWordEntry> begin() const { return {this, head_}; }
+  Iter<const CWordList, const CWordEntry> begin() const { return {this, Head()}; }
   Iter<const CWordList, const CWordEntry> end() const { return {this, kNone}; }
 
  protected:
@@ -82,12 +95,12 @@ class CWordList {
   int32_t InsertAfter(int32_t after, CWord* word, int32_t extra);
 
  private:
-  struct Node {
-    CWordEntry entry;
-    int32_t next = kNone;
-  };
-  std::vector<Node> nodes_;
-  int32_t head_ = kNone;
+  // From block order to links: entry i links to i + 1.
+  void Link();
+
+  std::vector<CWordEntry> entries_;
+  std::vector<int32_t> links_;  // empty: block order; else the next entry of each
+  int32_t head_ = kNone;        // kept only while linked
   int32_t tail_ = kNone;
 };
 
