@@ -54,11 +54,13 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
                      WordLattice& lattice) {
   lattice.Clear();
   const int count = atoms.count();
-  for (int i = 0; i < count; ++i) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
-
   char word[kMaxWordBytes + 1];
   TagFreq tags[kMaxWordTags];
   for (int i = 0; i < count; ++i) {
+    // The atom edge of i goes in before the words from i, which may replace
+    // it; every other edge into a vertex arrives in ascending start order, so
+    // each is appended at the end of its list.
+    AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
     const std::string_view first = atoms.Atom(i);
     size_t length = first.size();
     std::memcpy(word, first.data(), length);
