@@ -11,6 +11,8 @@ namespace {
 char FirstLetter(int32_t tag) { return TagFirst(static_cast<PosTag>(tag)); }
 char SecondLetter(int32_t tag) { return TagSecond(static_cast<PosTag>(tag)); }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // Mean of docFreq values, rounded toward zero, without 32-bit overflow.
 int32_t Mean(int64_t sum, int64_t count) { return static_cast<int32_t>(sum / count); }
 
@@ -69,11 +71,16 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       ++i;
       continue;
     }
-    // A word standing alone: its value through the stemmed copy.
+    // A word standing alone: its value through the stemmed copy. The stemmer
+    // leaves a word alone unless it begins with an ASCII letter.
     const PosTag tag = NormalisedTag(a.tag);
-    std::memcpy(stemmed, a.text, a_length + 1);
-    PorterStem(stemmed);
-    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreq(stemmed, tag));
+    const char* key = a.text;
+    if (IsAsciiLetter(a.text[0])) {
+      std::memcpy(stemmed, a.text, a_length + 1);
+      PorterStem(stemmed);
+      key = stemmed;
+    }
+    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreq(key, tag));
   }
 }
 
