@@ -4,6 +4,7 @@
 #define QUILLET_CONTROL_WORDS_WORD_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "control/words/my_str.h"
@@ -29,9 +30,12 @@ class CWord : public CMyStr {
 
   // Appends `sentence` unless it is already listed (by identity). Sentences are
   // registered in document order, so only the last entry needs checking.
+  // The sentence is not read (any address will do).
   void AddSentence(CSentence* sentence);
   // Every sentence that contains the word, each once, in the order first seen.
-  const std::vector<CSentence*>& Sentences() const { return sentences_; }
+  // Decoded on the first call; the vector stays valid, and keeps growing with
+  // AddSentence, until the word is destroyed.
+  const std::vector<CSentence*>& Sentences() const;
 
   // The tag with its leading "/" ("/n", "/nx", "/term"); "" before the split.
   const char* Tag() const { return tag_; }
@@ -50,7 +54,13 @@ class CWord : public CMyStr {
 
  private:
   char tag_[kTagBytes] = {};
-  std::vector<CSentence*> sentences_;
+  // The sentence list, kept small while the document is read: each address
+  // as its difference from the one before (zigzag, 7 bits a byte), a couple
+  // of bytes for neighbouring sentences.
+  std::vector<uint8_t> sentenceCodes_;
+  CSentence* lastSentence_ = nullptr;
+  uint32_t sentenceCount_ = 0;
+  mutable std::unique_ptr<std::vector<CSentence*>> sentences_;  // decoded on demand
 };
 
 }  // namespace quillet

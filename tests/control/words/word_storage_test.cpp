@@ -1,0 +1,97 @@
+// The compact stores of word references: a word's sentence list (address
+// differences) and a word list's block (in order, or linked once an entry
+// goes elsewhere than the tail), checked against plain vectors.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "control/words/mut_word_list.h"
+#include "control/words/word.h"
+#include "control/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+CSentence* At(uintptr_t address) { return reinterpret_cast<CSentence*>(address); }
+
+TEST(WordSentencesTest, AddressesComeBackExactly) {
+  struct Case {
+    const char* name;
+    std::vector<uintptr_t> added, want;
+  };
+  const uintptr_t far = uintptr_t{1} << 47;
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"rising, repeats dropped", {0x1000, 0x1000, 0x1030, 0x1030, 0x1030, 0x9000}, {0x1000, 0x1030, 0x9000}},
+      {"falling", {0x9000, 0x1000, 0x10, 0x8}, {0x9000, 0x1000, 0x10, 0x8}},
+      {"far apart both ways", {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}, {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}},
+      {"a repeat only counts behind itself", {0x40, 0x50, 0x40}, {0x40, 0x50, 0x40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWord word;
+    for (uintptr_t a : c.added) word.AddSentence(At(a));
+    std::vector<CSentence*> want;
+    for (uintptr_t a : c.want) want.push_back(At(a));
+    EXPECT_EQ(word.Sentences(), want);
+  }
+}
+
+TEST(WordSentencesTest, DecodedListKeepsGrowing) {
+  CWord word;
+  word.AddSentence(At(0x100));
+  const std::vector<CSentence*>& seen = word.Sentences();
+  word.AddSentence(At(0x100));
+  word.AddSentence(At(0x80));
+  EXPECT_EQ(&word.Sentences(), &seen);
+  EXPECT_EQ(seen, (std::vector<CSentence*>{At(0x100), At(0x80)}));
+}
+
+std::vector<CWord*> Walk(const CWordList& list) {
+  std::vector<CWord*> out;
+  for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) out.push_back(list.Entry(i).word);
+  return out;
+}
+
+// Random runs replaced in an appended list and in a linked one (a sorted
+// list whose counts make every entry go to the front), against a vector.
+TEST(WordListStorageTest, ReplaceRunMatchesVector) {
+  std::mt19937 random(7);
+  std::vector<CWord> words(40);
+  for (size_t k = 0; k < words.size(); ++k) words[k].count = static_cast<uint32_t>(k);
+  for (int round = 0; round < 200; ++round) {
+    const bool linked = round % 2 == 1;
+    CWordList plain;
+    CMutWordList sorted;
+    CWordList& list = linked ? static_cast<CWordList&>(sorted) : plain;
+    std::vector<CWord*> model;
+    const size_t n = 1 + random() % 12;
+    for (size_t k = 0; k < n; ++k) {
+      // Rising counts: the sorted list puts each new word at the head.
+      list.Add(&words[k], 0);
+      if (linked) model.insert(model.begin(), &words[k]); else model.push_back(&words[k]);
+    }
+    for (int cut = 0; cut < 3 && !model.empty(); ++cut) {
+      const size_t at = random() % model.size();
+      const int32_t count = 1 + static_cast<int32_t>(random() % 4);
+      int32_t i = list.Head();
+      for (size_t k = 0; k < at; ++k) i = list.Next(i);
+      CWord* term = &words[20 + cut];
+      list.ReplaceRun(i, count, term, 0);
+      const size_t end = std::min(model.size(), at + static_cast<size_t>(count));
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(end));
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), term);
+      ASSERT_EQ(list.Entry(i).word, term);
+      ASSERT_EQ(Walk(list), model) << "round " << round;
+      ASSERT_EQ(list.Entry(list.Tail()).word, model.back());
+    }
+    list.Append(&words[39], 0);
+    model.push_back(&words[39]);
+    ASSERT_EQ(Walk(list), model) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace quillet
