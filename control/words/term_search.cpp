@@ -209,12 +209,15 @@ class TermSearch {
   CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWordList& list, int32_t i) {
     CWord* parts[kLongestRun] = {};
     int available = 0;
+    // A keyword never spans a punctuation mark: the run stops before one.
     for (int32_t e = i; e != CWordList::kNone && available < kLongestRun; e = list.Next(e)) {
-      parts[available++] = list.Entry(e).word;
+      CWord* word = list.Entry(e).word;
+      if (HasTag(word, {"/w"})) break;
+      parts[available++] = word;
     }
     for (int length = available; length >= 2; --length) {
       CWord* last = parts[length - 1];
-      if (HasTag(last, {"/c", "/p", "/d", "/f", "/u", "/w"})) continue;
+      if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
       if (stopWords_ != nullptr && stopWords_->IsStopWord(last->Text())) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;

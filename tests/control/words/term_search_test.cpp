@@ -28,6 +28,7 @@ const std::string kMing = "\xD0\xA1\xC3\xF7";      // 小明
 const std::string kStudy = "\xD1\xD0\xBE\xBF";     // 研究
 const std::string kGrow = "\xB7\xA2\xD5\xB9";      // 发展
 const std::string kStop = "\xA1\xA3";              // 。
+const std::string kComma = "\xA3\xAC";             // ，
 
 // A document given as sentences of analyzer strings, read the way text-unit
 // processing reads it, then given candidates and (optionally) terms.
@@ -166,6 +167,7 @@ TEST(TermSearchTest, RejectedRuns) {
   const Case cases[] = {
       {"ends in a particle", {kData + "/n", kOf + "/u"}, "", {}},
       {"ends in punctuation", {kData + "/n", kStop + "/w"}, "", {}},
+      {"punctuation inside", {kData + "/n", kComma + "/w", kHandle + "/vn"}, "", {}},
       {"ends in a stop word", {kData + "/n", kHandle + "/vn"}, kHandle, {}},
       {"text already a word", {kData + "/n", kHandle + "/vn"}, "", {kData + kHandle + "/n"}},
       {"loose pair", {kWang + "/n", kMing + "/n"}, "", {kWang + "/n", kStudy + "/v", kWang + "/n", kGrow + "/v"}},
