@@ -9,7 +9,7 @@ struct Summarizer::Impl {
   quillet::CReadFile doc;
 };
 
-Summarizer::Summarizer() : impl_(std::make_unique<Impl>()) {}
+Summarizer::Summarizer() : impl_(std::make_unique<Impl>()) { SetTermSearch(true); }
 
 Summarizer::~Summarizer() = default;
 
@@ -19,5 +19,7 @@ void Summarizer::Summarize(const std::string& input_path, const std::string& out
   quillet::SummarizeDocument(impl_->doc, input_path.c_str(), output_path.c_str(), stop_words.c_str(),
                              static_cast<quillet::DocType>(type));
 }
+
+void Summarizer::SetTermSearch(bool on) { impl_->doc.Keywords1().SetTermSearch(on); }
 
 }  // namespace quillet::api

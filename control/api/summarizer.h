@@ -30,6 +30,11 @@ class QUILLET_API Summarizer {
   void Summarize(const std::string& input_path, const std::string& output_path,
                  DocumentType type);
 
+  // Whether recurring runs of two or three words become one keyword (a term)
+  // in the following summaries. On by default; off gives single-word keywords
+  // and the same summary file as Parser.
+  void SetTermSearch(bool on);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -68,6 +68,9 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
   summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N worker processes (output stays in input order)")
       ->check(CLI::Range(1, 256));
+  bool no_terms = false;
+  summarize->add_flag("--no-terms", no_terms,
+                      "Single-word keywords only: no multi-word terms (raw output is then Parser's summary file)");
 
   quillet::cli::SegmentOptions seg;
   std::string seg_encoding = "auto";
@@ -105,6 +108,7 @@ int Main(int argc, char** argv) {
     if (sum_type == "html") sum.type = quillet::cli::DocKind::kHtml;
     if (sum_type == "text") sum.type = quillet::cli::DocKind::kText;
     sum.encoding = Choice(sum_encoding);
+    sum.terms = !no_terms;
     return quillet::cli::RunSummarize(sum);
   }
   if (*segment) {

@@ -84,6 +84,7 @@ class DocumentSummarizer {
       return false;
     }
     engine_ = std::make_unique<api::Summarizer>();
+    engine_->SetTermSearch(options_.terms);
     return true;
   }
 

@@ -22,6 +22,7 @@ struct SummarizeOptions {
   std::optional<DocKind> type;     // nullopt: by extension
   EncodingChoice encoding = EncodingChoice::kAuto;
   int jobs = 1;
+  bool terms = true;               // false: single-word keywords, Parser's summary file
 };
 
 // RETURNS: the exit status: 0, or 1 when any document or the output failed

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -99,15 +100,34 @@ class CommandTest : public ::testing::Test {
 // 003.txt as UTF-8: two indented Chinese sentences, a blank line, two English lines.
 const std::string k003Utf8 = "\u3000\u3000我们的人民。我们的人民！\r\n\r\nLine one.\nLine two\n";
 
-TEST_F(CommandTest, RawIsTheSummaryFileForEachType) {
-  for (const char* doc : {"005.htm", "003.txt", "010.txt", "013.htm"}) {
+TEST_F(CommandTest, RawWithoutTermsIsTheSummaryFileForEachType) {
+  for (const char* doc : {"005.htm", "003.txt", "010.txt", "013.htm", "009.htm", "004.txt"}) {
     SCOPED_TRACE(doc);
     const std::string base = std::string(doc).substr(0, 3);
-    const Result r = Run({"summarize", "--format", "raw", Golden(doc)});
+    const Result r = Run({"summarize", "--no-terms", "--format", "raw", Golden(doc)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadFile(Golden(base + ".summary")));
     EXPECT_EQ(r.err, "");
   }
+}
+
+// Terms are formed by default: "mp" and "3" recur together in 005.htm and
+// become the keyword "mp3"; the single-word mode lists "mp".
+TEST_F(CommandTest, TermsByDefaultShownAsTheirText) {
+  const auto words = [&](const std::vector<std::string>& args) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    std::vector<std::string> out;
+    for (const auto& k : doc["keywords"]) out.push_back(k["word"]);
+    return out;
+  };
+  const std::vector<std::string> terms = words({"summarize", "-f", "json", Golden("005.htm")});
+  const std::vector<std::string> single = words({"summarize", "-f", "json", "--no-terms", Golden("005.htm")});
+  EXPECT_NE(std::find(terms.begin(), terms.end(), "mp3"), terms.end());
+  EXPECT_EQ(std::find(terms.begin(), terms.end(), "mp"), terms.end());
+  EXPECT_NE(std::find(single.begin(), single.end(), "mp"), single.end());
+  EXPECT_NE(Run({"summarize", "-f", "raw", Golden("005.htm")}).out, ReadFile(Golden("005.summary")));
 }
 
 TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
@@ -164,10 +184,10 @@ TEST_F(CommandTest, HtmlDeclaredCharsetIsHonoured) {
 }
 
 TEST_F(CommandTest, StandardInput) {
-  const Result text = Run({"summarize", "-f", "raw", "-"}, {.stdin_bytes = ReadFile(Golden("003.txt"))});
+  const Result text = Run({"summarize", "-f", "raw", "--no-terms", "-"}, {.stdin_bytes = ReadFile(Golden("003.txt"))});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out, ReadFile(Golden("003.summary")));
-  const Result page = Run({"summarize", "-f", "raw", "-"}, {.stdin_bytes = ReadFile(Golden("005.htm"))});
+  const Result page = Run({"summarize", "-f", "raw", "--no-terms", "-"}, {.stdin_bytes = ReadFile(Golden("005.htm"))});
   EXPECT_EQ(page.out, ReadFile(Golden("005.summary")));  // read as HTML: it starts with "<"
 }
 
@@ -187,7 +207,7 @@ TEST_F(CommandTest, SegmentKeepsTheInputEncodingAndLines) {
 
 TEST_F(CommandTest, SeveralFilesWithOneMissing) {
   const std::string missing = Work("missing.txt");
-  const Result r = Run({"summarize", "-f", "raw", Golden("003.txt"), missing, Golden("005.htm")});
+  const Result r = Run({"summarize", "-f", "raw", "--no-terms", Golden("003.txt"), missing, Golden("005.htm")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ReadFile(Golden("003.summary")) + ReadFile(Golden("005.summary")));
   EXPECT_EQ(r.err, "quillet: " + missing + ": No such file or directory\n");
@@ -234,7 +254,7 @@ TEST_F(CommandTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(CommandTest, WorkersKeepInputOrder) {
-  std::vector<std::string> args = {"summarize", "-f", "raw", "-j", "3"};
+  std::vector<std::string> args = {"summarize", "-f", "raw", "--no-terms", "-j", "3"};
   std::string want;
   for (const char* doc : {"000.htm", "003.txt", "004.txt", "005.htm", "006.txt", "007.htm", "009.htm"}) {
     args.push_back(Golden(doc));
@@ -247,7 +267,7 @@ TEST_F(CommandTest, WorkersKeepInputOrder) {
 
 TEST_F(CommandTest, OutputFileIsWrittenThenRenamed) {
   const std::string out = Work("summary.out");
-  Result r = Run({"summarize", "-f", "raw", "-o", out, Golden("005.htm")});
+  Result r = Run({"summarize", "-f", "raw", "--no-terms", "-o", out, Golden("005.htm")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile(out), ReadFile(Golden("005.summary")));

@@ -55,7 +55,7 @@ class EnginePool {
   EnginePool(const EnginePool&) = delete;
   EnginePool& operator=(const EnginePool&) = delete;
 
-  // REQUIRES: kind is a request kind (kSummarizeHtml, kSummarizeText, kSegment).
+  // REQUIRES: kind is a request kind (a kSummarize... kind or kSegment).
   CallResult Call(FrameKind kind, std::string_view payload);
 
   int size() const { return static_cast<int>(slots_.size()); }

@@ -66,6 +66,8 @@ class Worker {
     switch (request.kind) {
       case FrameKind::kSummarizeHtml:
       case FrameKind::kSummarizeText:
+      case FrameKind::kSummarizeHtmlWords:
+      case FrameKind::kSummarizeTextWords:
         return Summarize(request);
       case FrameKind::kSegment:
         return WriteFrame(fd_, FrameKind::kResult, SegmentToPairs(engines_.Segmenter(), request.payload));
@@ -76,9 +78,11 @@ class Worker {
 
  private:
   bool Summarize(const Frame& request) {
-    const bool html = request.kind == FrameKind::kSummarizeHtml;
+    const bool html = request.kind == FrameKind::kSummarizeHtml || request.kind == FrameKind::kSummarizeHtmlWords;
+    const bool terms = request.kind == FrameKind::kSummarizeHtml || request.kind == FrameKind::kSummarizeText;
     if (!input_->Write(request.payload)) return WriteFrame(fd_, FrameKind::kFailed, "cannot write a scratch file");
     output_->Truncate();
+    engines_.Summarizer().SetTermSearch(terms);
     engines_.Summarizer().Summarize(input_->path(), output_->path(),
                                     html ? api::DocumentType::kHtml : api::DocumentType::kText);
     input_->Truncate();

@@ -19,6 +19,8 @@ enum class FrameKind : uint32_t {
   kSummarizeHtml = 1,
   kSummarizeText = 2,
   kSegment = 3,
+  kSummarizeHtmlWords = 4,  // as kSummarizeHtml, single-word keywords only (no terms)
+  kSummarizeTextWords = 5,  // as kSummarizeText, single-word keywords only
   kReady = 100,   // the worker has loaded its dictionary
   kResult = 101,  // the answer to the last request
   kFailed = 102,  // the worker could not do the request (payload: reason)

@@ -106,8 +106,16 @@ void Summarize(EnginePool& pool, const httplib::Request& req, const std::string&
     SendError(res, problem->status, problem->message);
     return;
   }
+  // terms=0 asks for single-word keywords only; terms=1 (the default) forms terms.
+  const std::string terms = req.get_param_value("terms");
+  if (req.has_param("terms") && terms != "0" && terms != "1") {
+    SendError(res, 400, "the terms parameter must be 0 or 1");
+    return;
+  }
   const Document& doc = std::get<Document>(read);
-  const FrameKind kind = doc.kind == cli::DocKind::kHtml ? FrameKind::kSummarizeHtml : FrameKind::kSummarizeText;
+  const bool html = doc.kind == cli::DocKind::kHtml;
+  const FrameKind kind = terms == "0" ? (html ? FrameKind::kSummarizeHtmlWords : FrameKind::kSummarizeTextWords)
+                                      : (html ? FrameKind::kSummarizeHtml : FrameKind::kSummarizeText);
   const CallResult r = pool.Call(kind, doc.text.bytes);
   if (r.status != CallStatus::kOk) {
     SendCallFailure(res, r, "summarize");
