@@ -263,9 +263,14 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   std::vector<Group> groups;
   std::unordered_map<double, uint32_t> group_of;  // 0.0 and -0.0 are one score, as with ==
   std::vector<uint32_t> next(offers.size(), kNoOffer);
-  std::vector<std::string_view> texts;
-  texts.reserve(offers.size());
-  for (const RankingOffer& offer : offers) texts.push_back(TextOf(offer));
+  // Text lengths only (the texts are the offers'): four bytes a sentence.
+  std::vector<uint32_t> text_lengths;
+  text_lengths.reserve(offers.size());
+  for (const RankingOffer& offer : offers) text_lengths.push_back(static_cast<uint32_t>(TextOf(offer).size()));
+  auto text_of = [&](uint32_t j) {
+    const char* text = offers[j].candidate.text;
+    return text != nullptr ? std::string_view(text, text_lengths[j]) : std::string_view();
+  };
   auto group_for = [&](double score) -> Group& {
     auto [it, fresh] = group_of.try_emplace(score, static_cast<uint32_t>(groups.size()));
     if (fresh) groups.emplace_back().score = score;
@@ -275,7 +280,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
     if (group.index != nullptr) return group.index->AnyEither(text);
     for (uint32_t chain : {group.demoted, group.added}) {
       for (uint32_t j = chain; j != kNoOffer; j = next[j]) {
-        if (EitherContains(text, texts[j])) return true;
+        if (EitherContains(text, text_of(j))) return true;
       }
     }
     return false;
@@ -283,19 +288,19 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   auto add_text = [&](Group& group, uint32_t i) {
     ++group.size;
     if (group.index != nullptr) {
-      group.index->Add(texts[i]);
+      group.index->Add(text_of(i));
     } else if (group.size >= ContainmentSet::kIndexFrom) {
       group.index = std::make_unique<ContainmentSet>();
       for (uint32_t chain : {group.demoted, group.added}) {
-        for (uint32_t j = chain; j != kNoOffer; j = next[j]) group.index->Add(texts[j]);
+        for (uint32_t j = chain; j != kNoOffer; j = next[j]) group.index->Add(text_of(j));
       }
     }
   };
   for (uint32_t i = 1; i < offers.size(); ++i) {
     const double score = offers[i].candidate.score;
-    std::string_view text = texts[i];
     if (!offers[i].enough_words) continue;  // never a candidate; the tests below change nothing else
-    if (EitherContains(text, texts[top])) continue;
+    const std::string_view text = text_of(i);
+    if (EitherContains(text, text_of(top))) continue;
     auto same = group_of.find(score);
     if (same != group_of.end() && any_either(groups[same->second], text)) continue;
     ++result.count;
@@ -313,6 +318,10 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
       top = i;
     }
   }
+  // The look-up structures go before the result is built.
+  std::vector<uint32_t>().swap(text_lengths);
+  std::unordered_map<double, uint32_t>().swap(group_of);
+  for (Group& group : groups) group.index.reset();
   std::vector<uint32_t> order(groups.size());
   for (uint32_t g = 0; g < order.size(); ++g) order[g] = g;
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return groups[a].score > groups[b].score; });
