@@ -392,17 +392,23 @@ const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
     if (count > 0) found = 0;
   } else if (bucket.sorted) {
     // Entries that begin with rest follow one another from the first entry
-    // not below rest.
+    // not below rest. Bisection whose step is arithmetic, not a branch (the
+    // branch mispredicted every other step): entries before low are below
+    // rest, and the first entry not below it is at most low + n.
+    const bool long_rest = (key & 0xFF) != 0;
+    auto below = [&](uint32_t i) -> uint32_t {
+      const uint32_t k = LoadKey(&keys[i]);
+      if (long_rest && k == key) return std::strcmp(entries[i].Text() + 4, rest + 4) < 0;
+      return k < key;
+    };
     uint32_t low = 0;
-    uint32_t high = count;
-    while (low < high) {
-      const uint32_t middle = low + (high - low) / 2;
-      if (CompareText(entries[middle], LoadKey(&keys[middle]), rest, key) < 0) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
+    uint32_t n = count;
+    while (n > 1) {
+      const uint32_t half = n / 2;
+      low += half & (0u - below(low + half - 1));
+      n -= half;
     }
+    if (n == 1) low += below(low);
     if (low < count && begins_with_rest(low)) found = low;
   } else {
     for (uint32_t i = 0; i < count; ++i) {
