@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quillet {
@@ -31,7 +32,7 @@ class CWordList {
   static constexpr int32_t kNone = -1;  // index of no entry
 
   CWordList() = default;
-  virtual ~CWordList() = default;
+  virtual ~CWordList();
   CWordList(const CWordList&) = delete;
   CWordList& operator=(const CWordList&) = delete;
 
@@ -60,16 +61,16 @@ class CWordList {
 
   // Walking the list: for (int32_t i = Head(); i != kNone; i = Next(i)) Entry(i).
   // Indices stay valid until RemoveAll or ReplaceRun.
-  bool Empty() const { return entries_.empty(); }
-  int32_t Size() const { return static_cast<int32_t>(entries_.size()); }
-  int32_t Head() const { return links_.empty() ? (Empty() ? kNone : 0) : head_; }
-  int32_t Tail() const { return links_.empty() ? Size() - 1 : tail_; }
+  bool Empty() const { return size_ == 0; }
+  int32_t Size() const { return size_; }
+  int32_t Head() const { return links_ == nullptr ? (Empty() ? kNone : 0) : links_->head; }
+  int32_t Tail() const { return links_ == nullptr ? size_ - 1 : links_->tail; }
   int32_t Next(int32_t i) const {
-    if (!links_.empty()) return links_[static_cast<size_t>(i)];
-    return i + 1 < Size() ? i + 1 : kNone;
+    if (links_ != nullptr) return links_->next[static_cast<size_t>(i)];
+    return i + 1 < size_ ? i + 1 : kNone;
   }
-  CWordEntry& Entry(int32_t i) { return entries_[static_cast<size_t>(i)]; }
-  const CWordEntry& Entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
+  CWordEntry& Entry(int32_t i) { return entries_[i]; }
+  const CWordEntry& Entry(int32_t i) const { return entries_[i]; }
 
   // Range-for over the entries in list order.
   template <typename List, typename Value>
@@ -97,11 +98,20 @@ class CWordList {
  private:
   // From block order to links: entry i links to i + 1.
   void Link();
+  void Push(CWordEntry entry);
+  void Resize(int32_t capacity);
 
-  std::vector<CWordEntry> entries_;
-  std::vector<int32_t> links_;  // empty: block order; else the next entry of each
-  int32_t head_ = kNone;        // kept only while linked
-  int32_t tail_ = kNone;
+  struct Links {
+    std::vector<int32_t> next;  // the next entry of each entry
+    int32_t head = kNone;
+    int32_t tail = kNone;
+  };
+  // 32 bytes a list, as a sentence holds one: the block (malloc'ed, entries
+  // are trivially copyable) and, once linked, the links.
+  CWordEntry* entries_ = nullptr;
+  int32_t size_ = 0;
+  int32_t capacity_ = 0;
+  std::unique_ptr<Links> links_;  // null: block order
 };
 
 }  // namespace quillet
