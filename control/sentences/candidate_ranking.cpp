@@ -191,6 +191,74 @@ class ContainmentSet {
 
 constexpr uint32_t kNoOffer = UINT32_MAX;
 
+// Group number by score, open-addressed (12 bytes a slot; a document may
+// hold a group for nearly every sentence). 0.0 and -0.0 are one score, as
+// with ==. REQUIRES: no score is a NaN.
+class ScoreIndex {
+ public:
+  static constexpr uint32_t kAbsent = UINT32_MAX;
+
+  uint32_t Find(double score) const {
+    if (count_ == 0) return kAbsent;
+    const uint64_t key = Key(score);
+    for (size_t i = Slot(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (values_[i] == kAbsent) return kAbsent;
+      if (keys_[i] == key) return values_[i];
+    }
+  }
+
+  // The group of `score`; `value` becomes it when the score is new.
+  uint32_t FindOrAdd(double score, uint32_t value, bool* added) {
+    if (2 * (count_ + 1) > keys_.size()) Grow();
+    const uint64_t key = Key(score);
+    size_t i = Slot(key);
+    for (; values_[i] != kAbsent; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) {
+        *added = false;
+        return values_[i];
+      }
+    }
+    keys_[i] = key;
+    values_[i] = value;
+    ++count_;
+    *added = true;
+    return value;
+  }
+
+  void Release() {
+    std::vector<uint64_t>().swap(keys_);
+    std::vector<uint32_t>().swap(values_);
+    count_ = 0;
+  }
+
+ private:
+  static uint64_t Key(double score) {
+    if (score == 0.0) score = 0.0;  // -0.0 too
+    uint64_t key = 0;
+    std::memcpy(&key, &score, sizeof key);
+    return key;
+  }
+  size_t Slot(uint64_t key) const { return static_cast<size_t>(Mix(key)) & (keys_.size() - 1); }
+
+  void Grow() {
+    std::vector<uint64_t> keys(std::max<size_t>(64, 2 * keys_.size()));
+    std::vector<uint32_t> values(keys.size(), kAbsent);
+    keys.swap(keys_);
+    values.swap(values_);
+    for (size_t j = 0; j < keys.size(); ++j) {
+      if (values[j] == kAbsent) continue;
+      size_t i = Slot(keys[j]);
+      while (values_[i] != kAbsent) i = (i + 1) & (keys_.size() - 1);
+      keys_[i] = keys[j];
+      values_[i] = values[j];
+    }
+  }
+
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> values_;  // kAbsent: an empty slot
+  size_t count_ = 0;
+};
+
 // Candidates of one score, as two chains through the `next` links of
 // RankCandidates: former first candidates (latest first), then the others in
 // the order they came.
@@ -261,7 +329,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   // The first candidate, then the others grouped by score, highest first.
   uint32_t top = 0;
   std::vector<Group> groups;
-  std::unordered_map<double, uint32_t> group_of;  // 0.0 and -0.0 are one score, as with ==
+  ScoreIndex group_of;
   std::vector<uint32_t> next(offers.size(), kNoOffer);
   // Text lengths only (the texts are the offers'): four bytes a sentence.
   std::vector<uint32_t> text_lengths;
@@ -272,9 +340,10 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
     return text != nullptr ? std::string_view(text, text_lengths[j]) : std::string_view();
   };
   auto group_for = [&](double score) -> Group& {
-    auto [it, fresh] = group_of.try_emplace(score, static_cast<uint32_t>(groups.size()));
+    bool fresh = false;
+    const uint32_t g = group_of.FindOrAdd(score, static_cast<uint32_t>(groups.size()), &fresh);
     if (fresh) groups.emplace_back().score = score;
-    return groups[it->second];
+    return groups[g];
   };
   auto any_either = [&](const Group& group, std::string_view text) {
     if (group.index != nullptr) return group.index->AnyEither(text);
@@ -301,8 +370,8 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
     if (!offers[i].enough_words) continue;  // never a candidate; the tests below change nothing else
     const std::string_view text = text_of(i);
     if (EitherContains(text, text_of(top))) continue;
-    auto same = group_of.find(score);
-    if (same != group_of.end() && any_either(groups[same->second], text)) continue;
+    const uint32_t same = group_of.Find(score);
+    if (same != ScoreIndex::kAbsent && any_either(groups[same], text)) continue;
     ++result.count;
     result.sum += score;
     if (score < offers[top].candidate.score) {
@@ -320,7 +389,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   }
   // The look-up structures go before the result is built.
   std::vector<uint32_t>().swap(text_lengths);
-  std::unordered_map<double, uint32_t>().swap(group_of);
+  group_of.Release();
   for (Group& group : groups) group.index.reset();
   std::vector<uint32_t> order(groups.size());
   for (uint32_t g = 0; g < order.size(); ++g) order[g] = g;

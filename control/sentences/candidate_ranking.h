@@ -15,7 +15,8 @@
 
 namespace quillet {
 
-struct Candidate {
+// Packed to 24 bytes: the abstract offers every sentence of the document.
+struct __attribute__((packed, aligned(4))) Candidate {
   uint32_t position = 0;       // 1-based index in the sentence list
   const char* text = nullptr;  // the sentence's own text, not a copy
   double score = 0.0;

@@ -81,5 +81,28 @@ TEST(CandidateRankingTest, FastFormMatchesTheWalk) {
   }
 }
 
+// Many distinct scores (a group for nearly every sentence, so the score
+// table grows several times), 0.0 and -0.0 mixed as one score.
+TEST(CandidateRankingTest, ManyScoresMatchTheWalk) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    Offers offers;
+    const int count = 200 + static_cast<int>(random() % 2000);
+    for (int i = 0; i < count; ++i) {
+      std::string text(1 + random() % 10, 'a');
+      for (char& ch : text) ch = static_cast<char>('a' + random() % 3);
+      const uint32_t roll = random() % 10;
+      const double score = roll == 0 ? 0.0 : roll == 1 ? -0.0 : static_cast<double>(random() % 5000) / 7.0;
+      offers.Add(text, score, random() % 10 != 0);
+    }
+    const RankingResult fast = RankCandidates(offers.list);
+    const RankingResult walk = RankCandidatesByWalk(offers.list);
+    EXPECT_EQ(Positions(fast), Positions(walk));
+    EXPECT_EQ(fast.count, walk.count);
+    EXPECT_EQ(fast.sum, walk.sum);
+  }
+}
+
 }  // namespace
 }  // namespace quillet
