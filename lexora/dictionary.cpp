@@ -58,11 +58,18 @@ const char* Remainder(const char* word) {
 
 // The first four bytes of a NUL-terminated text, big-endian, zero after the
 // terminator: keys order as the texts' first four bytes do.
+// Without branches: each byte is read from the next place while the text
+// goes on, else from its terminator again, so nothing past it is read.
 uint32_t KeyOf(const char* text) {
-  uint32_t key = 0;
-  int i = 0;
-  for (; i < 4 && text[i] != '\0'; ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
-  return i == 0 ? 0 : key << (8 * (4 - i));
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const uint32_t b0 = p[0];
+  p += b0 != 0;
+  const uint32_t b1 = p[0];
+  p += b1 != 0;
+  const uint32_t b2 = p[0];
+  p += b2 != 0;
+  const uint32_t b3 = p[0];
+  return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
 // Byte-wise comparison (as strcmp orders texts) of a file entry's remainder
@@ -283,7 +290,47 @@ const LexDictionary::Bucket* LexDictionary::BucketOf(const char* word) const {
   return &buckets_[index];
 }
 
+// In an ordered bucket the search ends on an entry of (rest, tag) that the
+// bisection below would also end on: the first one (as BisectFile gives for
+// kAnyTag) or the only one; for a tag held twice BisectFile decides.
 const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* rest,
+                                           int32_t tag) const {
+  if (!bucket.sorted) return BisectFile(bucket, rest, tag);
+  const WordEntry* entries = entries_ + bucket.first;
+  const uint32_t* keys = keys_ + bucket.first;
+  const uint32_t key = KeyOf(rest);
+  const bool long_rest = (key & 0xFF) != 0;
+  // Entry i against (rest, tag) in entry order.
+  auto order = [&](uint32_t i) {
+    const uint32_t k = LoadKey(&keys[i]);
+    if (k != key) return k < key ? -1 : 1;
+    const int by_text = long_rest ? std::strcmp(entries[i].Text() + 4, rest + 4) : 0;
+    return by_text != 0 ? by_text : CompareTag(entries[i].tag, tag);
+  };
+  // order (i) < 0, with the keys alone deciding by a compare, not a branch.
+  auto below = [&](uint32_t i) -> uint32_t {
+    const uint32_t k = LoadKey(&keys[i]);
+    if (k == key) return order(i) < 0;
+    return k < key;
+  };
+  // First entry not below (rest, tag), by arithmetic steps as in PrefixIn.
+  uint32_t low = 0;
+  uint32_t n = bucket.count;
+  while (n > 1) {
+    const uint32_t half = n / 2;
+    low += half & (0u - below(low + half - 1));
+    n -= half;
+  }
+  if (n == 1) low += below(low);
+  if (low == bucket.count || order(low) != 0) return nullptr;
+  if (tag != kAnyTag && low + 1 < bucket.count && order(low + 1) == 0) {
+    return BisectFile(bucket, rest, tag);
+  }
+  return &entries[low];
+}
+
+// Bisection over the bucket's file entries that stops at the first match it meets.
+const WordEntry* LexDictionary::BisectFile(const Bucket& bucket, const char* rest,
                                            int32_t tag) const {
   const WordEntry* entries = entries_ + bucket.first;
   const uint32_t* keys = keys_ + bucket.first;

@@ -106,6 +106,9 @@ class LexDictionary {
   void Clear();
   const Bucket* BucketOf(const char* word) const;  // null outside 1..N-1
   const WordEntry* FindInFile(const Bucket& bucket, const char* rest, int32_t tag) const;
+  // Bisection that returns the first entry equal to (rest, tag) that it meets
+  // (for kAnyTag, the first entry of rest before it).
+  const WordEntry* BisectFile(const Bucket& bucket, const char* rest, int32_t tag) const;
   const WordEntry* FindAdded(const Bucket& bucket, const char* rest, int32_t tag) const;
   // FindPrefix within the bucket; *file_index gets the entry's index among the
   // bucket's file entries, or -1 for an added entry or none.

@@ -164,6 +164,26 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
                              : std::string(found->Text()) + "/" + TagFirst(found->tag) +
                                    (TagSecond(found->tag) ? std::string(1, TagSecond(found->tag)) : "");
         ASSERT_EQ(found_text, find_want) << "Find " << text;
+        // Find with a tag meets the entry a bisection over the file meets,
+        // also when the word holds that tag twice.
+        for (const char* tag : {"n", "v"}) {
+          int low = 0, high = static_cast<int>(array.size()) - 1, met = -1;
+          while (low <= high && met < 0) {
+            const int middle = (low + high) / 2;
+            int order = std::strcmp(array[middle].word.c_str() + 2, rest.c_str());
+            if (order == 0) order = TagValue(array[middle].tag) < TagValue(tag) ? -1 : (TagValue(array[middle].tag) > TagValue(tag) ? 1 : 0);
+            if (order == 0) met = middle;
+            if (order < 0) low = middle + 1;
+            if (order > 0) high = middle - 1;
+          }
+          const WordEntry* tagged = dict_.Find(text.c_str(), TagValue(tag));
+          if (met >= 0) {
+            ASSERT_NE(tagged, nullptr) << text << " " << tag;
+            EXPECT_EQ(tagged->frequency, array[met].frequency) << text << " " << tag;
+          } else {
+            EXPECT_EQ(tagged, nullptr) << text << " " << tag;
+          }
+        }
       }
       if (want == "none") {
         std::vector<std::string> adds;
