@@ -43,6 +43,23 @@ Delimiter Classify(std::string_view ch) {
   return Delimiter::kNone;
 }
 
+// Classify for every one-byte character, worked out once.
+struct OneByteClasses {
+  Delimiter of[256];
+  OneByteClasses() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      of[b] = b == 0 ? Delimiter::kNone : Classify(std::string_view(&c, 1));
+    }
+  }
+};
+
+Delimiter ClassifyFast(std::string_view ch) {
+  static const OneByteClasses table;
+  if (ch.size() == 1) return table.of[static_cast<unsigned char>(ch[0])];
+  return Classify(ch);
+}
+
 // A piece of one atom (the begin marker or a lone pause mark) outputs nothing.
 bool OutputsNothing(std::string_view piece, size_t opener_length) {
   return piece.size() == opener_length;
@@ -99,7 +116,7 @@ void LexEngine::Run(const char* text) {
   for (const char* p = text; *p != '\0';) {
     const std::string_view ch(p, CharLength(p));
     p += ch.size();
-    const Delimiter kind = Classify(ch);
+    const Delimiter kind = ClassifyFast(ch);
     if (kind == Delimiter::kNone) {
       piece_.append(ch);
       continue;
