@@ -209,27 +209,34 @@ class TermSearch {
   CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWordList& list, int32_t i) {
     CWord* parts[kLongestRun] = {};
     int available = 0;
-    // A keyword never spans a punctuation mark: the run stops before one.
     for (int32_t e = i; e != CWordList::kNone && available < kLongestRun; e = list.Next(e)) {
-      CWord* word = list.Entry(e).word;
-      if (HasTag(word, {"/w"})) break;
-      parts[available++] = word;
+      parts[available++] = list.Entry(e).word;
     }
     for (int length = available; length >= 2; --length) {
+      // The count first: it needs no word record, and most runs fail it.
+      const int32_t second = TextId(parts[1]);
+      const int32_t third = length == 3 ? TextId(parts[2]) : -1;
+      const int64_t n = Places({parts[0], second, third}, s);
+      if (n < static_cast<int64_t>(minCount_)) continue;
+      if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
       CWord* last = parts[length - 1];
       if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
       if (stopWords_ != nullptr && stopWords_->IsStopWord(last->Text())) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
-      const int32_t second = TextId(parts[1]);
-      const int32_t third = length == 3 ? TextId(parts[2]) : -1;
-      const int64_t n = Places({parts[0], second, third}, s);
       if (!Accepted(parts, length, n, s)) continue;
       CWord* term = FormTerm(parts, length, static_cast<uint32_t>(n), text);
       Splice(sentences, s, parts, length, term);
       return term;
     }
     return nullptr;
+  }
+
+  static bool HoldsPunctuation(CWord* const* parts, int length) {
+    for (int k = 0; k < length; ++k) {
+      if (HasTag(parts[k], {"/w"})) return true;
+    }
+    return false;
   }
 
   bool Accepted(CWord* const* parts, int length, int64_t n, size_t s) {
