@@ -160,6 +160,7 @@ void CAllWords::Reset() {
   indexed_ = true;
   std::vector<IndexSlot>().swap(index_);
   Destroy(root_);
+  std::vector<CWord*>().swap(table_);
   total_ = 0;
   root_ = nullptr;
   distinct_ = 0;
@@ -171,6 +172,9 @@ CWord* CAllWords::Insert(Node*& node, const char* key, uint64_t prefix, size_t l
     Slot* slot = new Slot;
     slot->word = &slot->record;
     slot->record.Set(key, 0);
+    slot->record.table = &table_;
+    slot->record.number = static_cast<uint32_t>(table_.size());
+    table_.push_back(&slot->record);
     slot->prefix = prefix;
     slot->length = slot->record.Length();
     node = slot;

@@ -84,6 +84,9 @@ class CAllWords {
   };
   std::vector<IndexSlot> index_;
   bool indexed_ = true;
+  // Every word by its number (order of insertion); compact word lists refer
+  // to words by these numbers.
+  std::vector<CWord*> table_;
 
   uint32_t total_ = 0;
   Node* root_ = nullptr;

@@ -76,7 +76,7 @@ void CMutWordList::RankKeywords() {
 // text ever receives, so one pass with a map gives the pairwise result.
 void CMutWordList::MergeEqualTexts() {
   std::unordered_map<std::string_view, CWord*> first;
-  for (CWordEntry& entry : *this) {
+  for (const CWordEntry& entry : *this) {
     CWord* word = entry.word;
     if (word == nullptr) continue;
     auto [it, inserted] = first.try_emplace(std::string_view(word->Text(), word->Length()), word);
@@ -95,7 +95,7 @@ void CMutWordList::SortByWeight() {
     return a->weight > b->weight;
   });
   size_t k = 0;
-  for (CWordEntry& entry : *this) entry.word = words[k++];
+  for (int32_t i = Head(); i != kNone; i = Next(i)) SetWord(i, words[k++]);
 }
 
 }  // namespace quillet

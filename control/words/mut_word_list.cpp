@@ -52,7 +52,7 @@ uint32_t CMutWordList::MinCountFor(uint32_t total) {
 // Cuts each key at its last "/" that is not its first byte: the text before
 // it stays as the key, the "/" and the rest become the tag.
 void CMutWordList::SplitTags() {
-  for (CWordEntry& entry : *this) {
+  for (const CWordEntry& entry : *this) {
     CWord* word = entry.word;
     if (word == nullptr) continue;
     const char* key = word->Text();

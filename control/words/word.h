@@ -51,6 +51,10 @@ class CWord : public CMyStr {
   uint16_t formats[kFormatKinds] = {};  // occurrences inside each format kind
   CMyStr surface;               // the word as last written, without its tag
   double termBase = 0.0;        // a term only; 0.0 for ordinary words
+  // Set by CAllWords: the document's word table and this word's number in
+  // it (compact word lists keep numbers). Null for a word made elsewhere.
+  const std::vector<CWord*>* table = nullptr;
+  uint32_t number = 0;
 
  private:
   char tag_[kTagBytes] = {};

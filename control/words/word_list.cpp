@@ -5,11 +5,23 @@
 #include <new>
 #include <type_traits>
 
+#include "control/words/word.h"
+
 namespace quillet {
 
 static_assert(std::is_trivially_copyable_v<CWordEntry>);
 
-CWordList::~CWordList() { std::free(entries_); }
+namespace {
+
+void* Reallocate(void* block, size_t bytes) {
+  void* grown = std::realloc(block, bytes);
+  if (grown == nullptr) throw std::bad_alloc();
+  return grown;
+}
+
+}  // namespace
+
+CWordList::~CWordList() { std::free(block_); }
 
 void CWordList::Add(CWord* word, int32_t extra) { Append(word, extra); }
 
@@ -18,44 +30,101 @@ bool CWordList::Accept(CWord*, int32_t) { return true; }
 void CWordList::Append(CWord* word, int32_t extra) { InsertAfter(Tail(), word, extra); }
 
 void CWordList::RemoveAll() {
-  std::free(entries_);
-  entries_ = nullptr;
+  std::free(block_);
+  block_ = nullptr;
+  table_ = nullptr;
   size_ = 0;
   capacity_ = 0;
   links_.reset();
 }
 
 void CWordList::ShrinkToFit() {
-  if (capacity_ > size_) Resize(size_);
-  if (links_ != nullptr) links_->next.shrink_to_fit();
+  if (table_ != nullptr) return;
+  if (links_ != nullptr) {
+    links_->next.shrink_to_fit();
+    if (capacity_ > size_) Resize(size_);
+    return;
+  }
+  const std::vector<CWord*>* table = size_ > 0 && Entries()[0].word != nullptr ? Entries()[0].word->table : nullptr;
+  for (int32_t i = 0; i < size_ && table != nullptr; ++i) {
+    const CWord* word = Entries()[i].word;
+    if (word == nullptr || word->table != table) table = nullptr;
+  }
+  if (table == nullptr) {
+    if (capacity_ > size_) Resize(size_);
+    return;
+  }
+  // Entries are 12 bytes, numbered ones 8: convert in place from the front.
+  // Copied through bytes, as both kinds of entry share the block.
+  char* block = static_cast<char*>(block_);
+  for (int32_t i = 0; i < size_; ++i) {
+    CWordEntry entry;
+    std::memcpy(&entry, block + sizeof(CWordEntry) * static_cast<size_t>(i), sizeof entry);
+    const NumberEntry number{entry.word->number, entry.extra};
+    std::memcpy(block + sizeof(NumberEntry) * static_cast<size_t>(i), &number, sizeof number);
+  }
+  table_ = table;
+  block_ = Reallocate(block_, sizeof(NumberEntry) * static_cast<size_t>(size_));
+  capacity_ = size_;
+}
+
+void CWordList::Expand() {
+  if (table_ == nullptr) return;
+  const std::vector<CWord*>& table = *table_;
+  table_ = nullptr;
+  // Back to 12-byte entries, converted from the back.
+  block_ = Reallocate(block_, sizeof(CWordEntry) * static_cast<size_t>(size_ > 0 ? size_ : 1));
+  capacity_ = size_ > 0 ? size_ : 1;
+  char* block = static_cast<char*>(block_);
+  for (int32_t i = size_ - 1; i >= 0; --i) {
+    NumberEntry number;
+    std::memcpy(&number, block + sizeof(NumberEntry) * static_cast<size_t>(i), sizeof number);
+    const CWordEntry entry{table[number.number], number.extra};
+    std::memcpy(block + sizeof(CWordEntry) * static_cast<size_t>(i), &entry, sizeof entry);
+  }
+}
+
+void CWordList::SetWord(int32_t i, CWord* word) {
+  if (table_ != nullptr && word != nullptr && word->table == table_) {
+    Numbers()[i].number = word->number;
+    return;
+  }
+  Expand();
+  Entries()[i].word = word;
 }
 
 void CWordList::Resize(int32_t capacity) {
   if (capacity == 0) {
-    std::free(entries_);
-    entries_ = nullptr;
+    std::free(block_);
+    block_ = nullptr;
   } else {
-    void* block = std::realloc(entries_, sizeof(CWordEntry) * static_cast<size_t>(capacity));
-    if (block == nullptr) throw std::bad_alloc();
-    entries_ = static_cast<CWordEntry*>(block);
+    block_ = Reallocate(block_, sizeof(CWordEntry) * static_cast<size_t>(capacity));
   }
   capacity_ = capacity;
 }
 
 void CWordList::Push(CWordEntry entry) {
+  Expand();
   if (size_ == capacity_) Resize(capacity_ < 8 ? 8 : 2 * capacity_);
-  entries_[size_++] = entry;
+  Entries()[size_++] = entry;
 }
 
 void CWordList::ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra) {
-  entries_[first] = CWordEntry{word, extra};
+  SetWord(first, word);
+  if (table_ != nullptr) {
+    Numbers()[first].extra = extra;
+  } else {
+    Entries()[first].extra = extra;
+  }
   if (links_ == nullptr) {
     // Block order: the run's other entries leave the block.
     const int32_t left = size_ - first - 1;
     const int32_t gone = count - 1 < left ? count - 1 : left;
     if (gone <= 0) return;
-    std::memmove(entries_ + first + 1, entries_ + first + 1 + gone,
-                 sizeof(CWordEntry) * static_cast<size_t>(left - gone));
+    const size_t entry = table_ != nullptr ? sizeof(NumberEntry) : sizeof(CWordEntry);
+    char* block = static_cast<char*>(block_);
+    std::memmove(block + entry * static_cast<size_t>(first + 1), block + entry * static_cast<size_t>(first + 1 + gone),
+                 entry * static_cast<size_t>(left - gone));
     size_ -= gone;
     return;
   }

@@ -3,7 +3,9 @@
 // Entries live in one block. While every entry was appended at the tail (a
 // sentence's word list) the block is in list order and no links are kept; a
 // list that has an entry inserted elsewhere (the sorted keyword list) keeps
-// one link per entry from then on. Single-threaded; not copyable.
+// one link per entry from then on. A finished sentence's list is compacted:
+// its words become their numbers in the document's word table (8-byte
+// entries). Single-threaded; not copyable.
 #ifndef QUILLET_CONTROL_WORDS_WORD_LIST_H_
 #define QUILLET_CONTROL_WORDS_WORD_LIST_H_
 
@@ -51,8 +53,12 @@ class CWordList {
   // that followed the run.
   // REQUIRES: `first` is an entry of this list; count >= 1.
   void ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra);
-  // Releases the block's spare room (a finished sentence's list).
+  // Releases the block's spare room (a finished sentence's list) and, when
+  // every entry's word belongs to one document word table and the list is
+  // in block order, keeps the entries as word numbers from then on.
   void ShrinkToFit();
+  // Sets the word of entry i (the extra value stays).
+  void SetWord(int32_t i, CWord* word);
 
   // Sum of the weights of all entries but the last, plus the last entry's
   // weight unless the sentence ends punctuated; sets *ending. Defined with the
@@ -60,7 +66,8 @@ class CWordList {
   double Score(SentenceEnding* ending) const;
 
   // Walking the list: for (int32_t i = Head(); i != kNone; i = Next(i)) Entry(i).
-  // Indices stay valid until RemoveAll or ReplaceRun.
+  // Indices stay valid until RemoveAll or ReplaceRun. Entries are values;
+  // change them with SetWord or ReplaceRun.
   bool Empty() const { return size_ == 0; }
   int32_t Size() const { return size_; }
   int32_t Head() const { return links_ == nullptr ? (Empty() ? kNone : 0) : links_->head; }
@@ -69,16 +76,17 @@ class CWordList {
     if (links_ != nullptr) return links_->next[static_cast<size_t>(i)];
     return i + 1 < size_ ? i + 1 : kNone;
   }
-  CWordEntry& Entry(int32_t i) { return entries_[i]; }
-  const CWordEntry& Entry(int32_t i) const { return entries_[i]; }
+  CWordEntry Entry(int32_t i) const {
+    if (table_ != nullptr) return CWordEntry{(*table_)[Numbers()[i].number], Numbers()[i].extra};
+    return Entries()[i];
+  }
 
   // Range-for over the entries in list order.
   template <typename List, typename Value>
   class Iter {
    public:
     Iter(List* list, int32_t i) : list_(list), i_(i) {}
-    Value& operator*() const { return list_->Entry(i_); }
-    Value* operator->() const { return &list_->Entry(i_); }
+    Value operator*() const { return list_->Entry(i_); }
     Iter& operator++() { i_ = list_->Next(i_); return *this; }
     bool operator!=(const Iter& o) const { return i_ != o.i_; }
     bool operator==(const Iter& o) const { return i_ == o.i_; }
@@ -86,10 +94,8 @@ class CWordList {
     List* list_;
     int32_t i_;
   };
-  Iter<CWordList, CWordEntry> begin() { return {this, Head()}; }
-  Iter<CWordList, CWordEntry> end() { return {this, kNone}; }
-  Iter<const CWordList, const CWordEntry> begin() const { return {this, Head()}; }
-  Iter<const CWordList, const CWordEntry> end() const { return {this, kNone}; }
+  Iter<const CWordList, CWordEntry> begin() const { return {this, Head()}; }
+  Iter<const CWordList, CWordEntry> end() const { return {this, kNone}; }
 
  protected:
   // Links a new entry after entry `after` (at the head when kNone); returns its index.
@@ -100,15 +106,25 @@ class CWordList {
   void Link();
   void Push(CWordEntry entry);
   void Resize(int32_t capacity);
+  // From word numbers back to word addresses (before any other change).
+  void Expand();
 
   struct Links {
     std::vector<int32_t> next;  // the next entry of each entry
     int32_t head = kNone;
     int32_t tail = kNone;
   };
-  // 32 bytes a list, as a sentence holds one: the block (malloc'ed, entries
-  // are trivially copyable) and, once linked, the links.
-  CWordEntry* entries_ = nullptr;
+  struct NumberEntry {
+    uint32_t number;  // in *table_
+    int32_t extra;
+  };
+  // 40 bytes a list, as a sentence holds one: the block (malloc'ed, entries
+  // are trivially copyable), the word table once compacted and, once linked,
+  // the links.
+  CWordEntry* Entries() const { return static_cast<CWordEntry*>(block_); }  // while table_ is null
+  NumberEntry* Numbers() const { return static_cast<NumberEntry*>(block_); }  // while table_ is set
+  void* block_ = nullptr;
+  const std::vector<CWord*>* table_ = nullptr;
   int32_t size_ = 0;
   int32_t capacity_ = 0;
   std::unique_ptr<Links> links_;  // null: block order

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "control/words/all_words.h"
 #include "control/words/mut_word_list.h"
 #include "control/words/word.h"
 #include "control/words/word_list.h"
@@ -55,30 +57,44 @@ std::vector<CWord*> Walk(const CWordList& list) {
   return out;
 }
 
-// Random runs replaced in an appended list and in a linked one (a sorted
-// list whose counts make every entry go to the front), against a vector.
+// Random runs replaced in an appended list, in a linked one (a sorted list
+// whose counts make every entry go to the front) and in a compacted one
+// (words of a document's word table, kept as numbers; a word from elsewhere
+// turns it back), against a vector.
 TEST(WordListStorageTest, ReplaceRunMatchesVector) {
   std::mt19937 random(7);
-  std::vector<CWord> words(40);
-  for (size_t k = 0; k < words.size(); ++k) words[k].count = static_cast<uint32_t>(k);
-  for (int round = 0; round < 200; ++round) {
-    const bool linked = round % 2 == 1;
+  std::vector<CWord> loose(40);
+  for (size_t k = 0; k < loose.size(); ++k) loose[k].count = static_cast<uint32_t>(k);
+  CAllWords document;
+  std::vector<CWord*> tabled;
+  for (int k = 0; k < 40; ++k) tabled.push_back(document.AddWord(("w" + std::to_string(k) + "/n").c_str()));
+  for (int round = 0; round < 300; ++round) {
+    const int mode = round % 3;  // 0 appended, 1 linked, 2 compacted
     CWordList plain;
     CMutWordList sorted;
-    CWordList& list = linked ? static_cast<CWordList&>(sorted) : plain;
+    CWordList& list = mode == 1 ? static_cast<CWordList&>(sorted) : plain;
+    std::vector<CWord*> words;
+    for (size_t k = 0; k < loose.size(); ++k) words.push_back(mode == 2 ? tabled[k] : &loose[k]);
     std::vector<CWord*> model;
     const size_t n = 1 + random() % 12;
     for (size_t k = 0; k < n; ++k) {
       // Rising counts: the sorted list puts each new word at the head.
-      list.Add(&words[k], 0);
-      if (linked) model.insert(model.begin(), &words[k]); else model.push_back(&words[k]);
+      list.Add(words[k], static_cast<int32_t>(k) - 5);
+      if (mode == 1) model.insert(model.begin(), words[k]); else model.push_back(words[k]);
+    }
+    if (mode == 2) {
+      list.ShrinkToFit();
+      ASSERT_EQ(Walk(list), model) << "round " << round;
+      for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) {
+        ASSERT_EQ(list.Entry(i).extra, static_cast<int32_t>(i) - 5);
+      }
     }
     for (int cut = 0; cut < 3 && !model.empty(); ++cut) {
       const size_t at = random() % model.size();
       const int32_t count = 1 + static_cast<int32_t>(random() % 4);
       int32_t i = list.Head();
       for (size_t k = 0; k < at; ++k) i = list.Next(i);
-      CWord* term = &words[20 + cut];
+      CWord* term = cut == 2 && round % 6 == 2 ? &loose[30] : words[20 + cut];
       list.ReplaceRun(i, count, term, 0);
       const size_t end = std::min(model.size(), at + static_cast<size_t>(count));
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(end));
@@ -87,8 +103,8 @@ TEST(WordListStorageTest, ReplaceRunMatchesVector) {
       ASSERT_EQ(Walk(list), model) << "round " << round;
       ASSERT_EQ(list.Entry(list.Tail()).word, model.back());
     }
-    list.Append(&words[39], 0);
-    model.push_back(&words[39]);
+    list.Append(words[39], 0);
+    model.push_back(words[39]);
     ASSERT_EQ(Walk(list), model) << "round " << round;
   }
 }
