@@ -7,6 +7,7 @@
 // small multiple of the page is expected. The page is written to disk in
 // pieces and never held by the benchmark itself.
 //   QUILLET_PAGE_MB=200 bin/control_large_page_memory_bench
+// QUILLET_PAGE_KIND=text summarizes a plain Chinese text of that size instead.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -103,24 +104,43 @@ std::string Paragraph(std::mt19937& random, const std::vector<std::string>& runs
   return p;
 }
 
-// Writes a page of about `megabytes` MB; returns its path.
-std::string PageFile(size_t megabytes) {
-  const fs::path path = fs::path(Drive()) / ("page-" + std::to_string(megabytes) + "mb.htm");
+// One paragraph of plain Chinese text: sentences of runs, numbered now and then.
+std::string TextParagraph(std::mt19937& random, const std::vector<std::string>& runs) {
+  std::string p = "\xA1\xA1\xA1\xA1";  // two ideographic spaces open a paragraph
+  const int sentences = 2 + static_cast<int>(random() % 4);
+  for (int s = 0; s < sentences; ++s) {
+    const int parts = 2 + static_cast<int>(random() % 5);
+    for (int k = 0; k < parts; ++k) {
+      const std::string& run = runs[random() % runs.size()];
+      const size_t from = (random() % (run.size() / 2)) * 2;
+      p.append(run, from, std::min<size_t>(run.size() - from, 2 * (2 + random() % 6)));
+      if (random() % 12 == 0) p += std::to_string(random() % 100000);
+      p += k + 1 < parts ? "\xA3\xAC" : "\xA1\xA3";  // , or full stop
+    }
+  }
+  return p + "\r\n";
+}
+
+// Writes a page (or, with `text`, a plain Chinese text) of about `megabytes`
+// MB; returns its path.
+std::string PageFile(size_t megabytes, bool text = false) {
+  const fs::path path =
+      fs::path(Drive()) / ((text ? "text-" : "page-") + std::to_string(megabytes) + (text ? "mb.txt" : "mb.htm"));
   if (fs::exists(path)) return path.string();
   const std::vector<std::string> runs = ChineseRuns();
   std::mt19937 random(1999);
   std::ofstream out(path, std::ios::binary);
-  out << "<html><head><title>\xD0\xC2\xCE\xC5 News</title></head><body>\r\n";
+  if (!text) out << "<html><head><title>\xD0\xC2\xCE\xC5 News</title></head><body>\r\n";
   const size_t bytes = megabytes << 20;
   size_t written = 0;
   std::string chunk;
   while (written < bytes) {
     chunk.clear();
-    while (chunk.size() < (1u << 20)) chunk += Paragraph(random, runs);
+    while (chunk.size() < (1u << 20)) chunk += text ? TextParagraph(random, runs) : Paragraph(random, runs);
     out << chunk;
     written += chunk.size();
   }
-  out << "</body></html>\r\n";
+  if (!text) out << "</body></html>\r\n";
   return path.string();
 }
 
@@ -144,16 +164,19 @@ double PeakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// state.range(1): 0 a web page, 1 a plain Chinese text.
 void BM_SummarizeLargePage(benchmark::State& state) {
   const size_t megabytes = static_cast<size_t>(state.range(0));
-  const std::string input = PageFile(megabytes);
+  const bool text = state.range(1) != 0;
+  const std::string input = PageFile(megabytes, text);
   const std::string data = Drive() + "/Program files/Kovado/Kovado toolbar/data/";
   const std::string output = data + "summary.txt";
   CReadFile doc;  // the dictionary is loaded here, outside the measurement
   const double before = PeakRssMb();
   const bool reset = ResetPeakRss();
   for (auto _ : state) {
-    SummarizeDocument(doc, input.c_str(), output.c_str(), (data + "StopWord.dic").c_str());
+    SummarizeDocument(doc, input.c_str(), output.c_str(), (data + "StopWord.dic").c_str(),
+                      text ? DocType::kText : DocType::kByExtension);
   }
   const double page_mb = static_cast<double>(fs::file_size(input)) / (1 << 20);
   const double peak = PeakRssMb();
@@ -161,14 +184,18 @@ void BM_SummarizeLargePage(benchmark::State& state) {
   state.counters["rss_before_MB"] = before;
   state.counters["peak_rss_MB"] = peak;
   state.counters["peak_per_page_MB"] = peak / page_mb;
+  // What the document itself costs: the peak above the resident size before.
+  state.counters["growth_per_page_MB"] = (peak - before) / page_mb;
   if (!reset) state.SetLabel("peak includes the dictionary load");
   state.SetBytesProcessed(static_cast<int64_t>(fs::file_size(input)));
 }
 
 const bool kRegistered = [] {
   const char* mb = std::getenv("QUILLET_PAGE_MB");
+  const char* kind = std::getenv("QUILLET_PAGE_KIND");  // "text": a plain Chinese text
+  const bool text = kind != nullptr && std::string(kind) == "text";
   benchmark::RegisterBenchmark("BM_SummarizeLargePage", BM_SummarizeLargePage)
-      ->Arg(mb != nullptr ? std::atoi(mb) : 200)
+      ->Args({mb != nullptr ? std::atoi(mb) : 200, text ? 1 : 0})
       ->Iterations(1)
       ->Unit(benchmark::kSecond);
   return true;
