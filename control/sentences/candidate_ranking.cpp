@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -328,7 +329,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   if (offers.empty()) return result;
   // The first candidate, then the others grouped by score, highest first.
   uint32_t top = 0;
-  std::vector<Group> groups;
+  std::deque<Group> groups;  // grows without copies; a document may have a group per sentence
   ScoreIndex group_of;
   std::vector<uint32_t> next(offers.size(), kNoOffer);
   // Text lengths only (the texts are the offers'): four bytes a sentence.

@@ -4,12 +4,15 @@
 
 namespace quillet {
 
-CSentence::~CSentence() { delete words_; }
+CSentence::~CSentence() = default;
 
 void CSentence::AttachWords(CWordList* words) {
-  if (words == words_) return;
-  delete words_;
-  words_ = words;
+  if (words == &words_) return;
+  words_.RemoveAll();
+  hasWords_ = words != nullptr;
+  if (words == nullptr) return;
+  words_.TakeEntries(*words);
+  delete words;
 }
 
 }  // namespace quillet

@@ -4,10 +4,9 @@
 #define QUILLET_CONTROL_SENTENCES_SENTENCE_H_
 
 #include "control/words/my_str.h"
+#include "control/words/word_list.h"
 
 namespace quillet {
-
-class CWordList;
 
 // The text (GBK, NUL-terminated) is the CMyStr base. The sentence owns its
 // word list (the entries only; the CWord records belong to the document's word
@@ -18,9 +17,12 @@ class CSentence : public CMyStr {
   // Destroys the word list (entries only), then the text.
   ~CSentence() override;
 
-  // The word entries in text order; null when none were attached.
-  CWordList* Words() const { return words_; }
-  // Takes ownership of `words` (may be null); a list attached before is destroyed.
+  // The word entries in text order; null when none were attached. Valid
+  // until the sentence is destroyed.
+  CWordList* Words() const { return hasWords_ ? &words_ : nullptr; }
+  // Takes ownership of `words` (may be null): its entries move into the
+  // sentence and the list object is destroyed; a list attached before is
+  // destroyed.
   void AttachWords(CWordList* words);
 
   // 0.0 until the abstract selection scores the sentence.
@@ -28,7 +30,9 @@ class CSentence : public CMyStr {
   void SetScore(double score) { score_ = score; }
 
  private:
-  CWordList* words_ = nullptr;
+  // Held in the sentence itself, saving an allocation a sentence.
+  mutable CWordList words_;
+  bool hasWords_ = false;
   double score_ = 0.0;
 };
 

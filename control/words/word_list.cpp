@@ -84,6 +84,18 @@ void CWordList::Expand() {
   }
 }
 
+void CWordList::TakeEntries(CWordList& other) {
+  if (&other == this) return;
+  RemoveAll();
+  block_ = other.block_;
+  table_ = other.table_;
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+  links_ = std::move(other.links_);
+  other.block_ = nullptr;
+  other.RemoveAll();
+}
+
 void CWordList::SetWord(int32_t i, CWord* word) {
   if (table_ != nullptr && word != nullptr && word->table == table_) {
     Numbers()[i].number = word->number;

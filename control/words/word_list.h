@@ -59,6 +59,9 @@ class CWordList {
   void ShrinkToFit();
   // Sets the word of entry i (the extra value stays).
   void SetWord(int32_t i, CWord* word);
+  // Takes over the entries of `other`, which is left empty; entries held
+  // before are freed.
+  void TakeEntries(CWordList& other);
 
   // Sum of the weights of all entries but the last, plus the last entry's
   // weight unless the sentence ends punctuated; sets *ending. Defined with the
