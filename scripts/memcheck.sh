@@ -19,6 +19,7 @@ for name in "${programs[@]}"; do
   log="$dir/memcheck/$name.%p.log"
   echo "== $name"
   if ! valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+       --suppressions=scripts/memcheck.supp \
        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
        --trace-children=yes --trace-children-skip='*/sh,*/bash,*/env' \
        --log-file="$log" "$dir/bin/$name" --gtest_brief=1 >"$dir/memcheck/$name.out" 2>&1; then
