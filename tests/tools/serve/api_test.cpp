@@ -180,6 +180,26 @@ TEST_F(ApiTest, TypeParameterOverridesTheContentType) {
   EXPECT_EQ(json::parse(text->body)["title"], nullptr);
 }
 
+// Terms by default, single words with terms=0: the command's answers with and
+// without --no-terms ("mp" and "3" recur together in 005.htm and form "mp3").
+TEST_F(ApiTest, TermsParameterChoosesTermsOrSingleWords) {
+  const std::string path = quillet::testing::GoldenDir() + "/pipeline/005.htm";
+  const std::string page = ReadFile(path);
+  auto client = Client();
+  const json with_terms = json::parse(RunProgram({"summarize", "--format", "json", path}));
+  const json single = json::parse(RunProgram({"summarize", "--format", "json", "--no-terms", path}));
+  ASSERT_NE(with_terms["keywords"], single["keywords"]);
+  for (const auto& [query, want] : {std::pair<const char*, const json*>{"", &with_terms}, {"?terms=1", &with_terms},
+                                    {"?terms=0", &single}}) {
+    SCOPED_TRACE(query);
+    const auto r = client.Post(std::string("/api/summarize") + query, page, "text/html");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(json::parse(r->body)["keywords"], (*want)["keywords"]);
+  }
+  ExpectJsonError(client.Post("/api/summarize?terms=yes", page, "text/html"), 400);
+}
+
 TEST_F(ApiTest, SegmentGivesTheCommandsWordsAndTags) {
   const std::string text = "中国人民银行的工作\n今天是2024年3月5日。\r\nQuillet splits English words too.\n";
   for (const bool gbk : {false, true}) {
