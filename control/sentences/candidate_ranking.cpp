@@ -82,7 +82,8 @@ class ContainmentSet {
   ContainmentSet() : index_(std::make_unique<Index>()) {}
 
   bool AnyEither(std::string_view x) {
-    return index_->exact.contains(x) || MemberInside(x) || InsideMember(x);
+    // An equal member is found as a member inside x.
+    return MemberInside(x) || InsideMember(x);
   }
 
   void Add(std::string_view text) {
@@ -106,7 +107,6 @@ class ContainmentSet {
   static constexpr uint32_t kEnd = UINT32_MAX;
 
   void IndexMember(std::string_view m) {
-    index_->exact.insert(m);
     const uint32_t member = static_cast<uint32_t>(index_->registered++);
     const size_t base = index_->joined.size();
     index_->joined.append(m);
@@ -175,7 +175,6 @@ class ContainmentSet {
   }
 
   struct Index {
-    std::unordered_set<std::string_view> exact;
     size_t registered = 0;
     std::string joined;  // member texts, each followed by a NUL
     std::unordered_set<uint64_t, GramHash> short_members;  // members under kGram bytes
