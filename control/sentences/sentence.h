@@ -30,10 +30,10 @@ class CSentence : public CMyStr {
   void SetScore(double score) { score_ = score; }
 
  private:
+  bool hasWords_ = false;  // first, so that it fills the text's padding
+  double score_ = 0.0;
   // Held in the sentence itself, saving an allocation a sentence.
   mutable CWordList words_;
-  bool hasWords_ = false;
-  double score_ = 0.0;
 };
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #ifndef QUILLET_CONTROL_WORDS_WORD_H_
 #define QUILLET_CONTROL_WORDS_WORD_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,6 +62,11 @@ class CWord : public CMyStr {
   // The sentence list, kept small while the document is read: each address
   // as its difference from the one before (zigzag, 7 bits a byte), a couple
   // of bytes for neighbouring sentences.
+  // A difference that is a multiple of kSentenceAlign (as between records
+  // from the allocator) is kept in those units.
+  static constexpr uint64_t kSentenceAlign = 16;
+  void PushCode(uint64_t code);            // 7 bits a byte, low bits first
+  uint64_t ReadCode(size_t& i) const;      // the code at byte i; i moves past it
   std::vector<uint8_t> sentenceCodes_;
   CSentence* lastSentence_ = nullptr;
   uint32_t sentenceCount_ = 0;
