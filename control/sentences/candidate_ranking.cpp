@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -191,79 +190,10 @@ class ContainmentSet {
 
 constexpr uint32_t kNoOffer = UINT32_MAX;
 
-// Group number by score, open-addressed (12 bytes a slot; a document may
-// hold a group for nearly every sentence). 0.0 and -0.0 are one score, as
-// with ==. REQUIRES: no score is a NaN.
-class ScoreIndex {
- public:
-  static constexpr uint32_t kAbsent = UINT32_MAX;
-
-  uint32_t Find(double score) const {
-    if (count_ == 0) return kAbsent;
-    const uint64_t key = Key(score);
-    for (size_t i = Slot(key);; i = (i + 1) & (keys_.size() - 1)) {
-      if (values_[i] == kAbsent) return kAbsent;
-      if (keys_[i] == key) return values_[i];
-    }
-  }
-
-  // The group of `score`; `value` becomes it when the score is new.
-  uint32_t FindOrAdd(double score, uint32_t value, bool* added) {
-    if (2 * (count_ + 1) > keys_.size()) Grow();
-    const uint64_t key = Key(score);
-    size_t i = Slot(key);
-    for (; values_[i] != kAbsent; i = (i + 1) & (keys_.size() - 1)) {
-      if (keys_[i] == key) {
-        *added = false;
-        return values_[i];
-      }
-    }
-    keys_[i] = key;
-    values_[i] = value;
-    ++count_;
-    *added = true;
-    return value;
-  }
-
-  void Release() {
-    std::vector<uint64_t>().swap(keys_);
-    std::vector<uint32_t>().swap(values_);
-    count_ = 0;
-  }
-
- private:
-  static uint64_t Key(double score) {
-    if (score == 0.0) score = 0.0;  // -0.0 too
-    uint64_t key = 0;
-    std::memcpy(&key, &score, sizeof key);
-    return key;
-  }
-  size_t Slot(uint64_t key) const { return static_cast<size_t>(Mix(key)) & (keys_.size() - 1); }
-
-  void Grow() {
-    std::vector<uint64_t> keys(std::max<size_t>(64, 2 * keys_.size()));
-    std::vector<uint32_t> values(keys.size(), kAbsent);
-    keys.swap(keys_);
-    values.swap(values_);
-    for (size_t j = 0; j < keys.size(); ++j) {
-      if (values[j] == kAbsent) continue;
-      size_t i = Slot(keys[j]);
-      while (values_[i] != kAbsent) i = (i + 1) & (keys_.size() - 1);
-      keys_[i] = keys[j];
-      values_[i] = values[j];
-    }
-  }
-
-  std::vector<uint64_t> keys_;
-  std::vector<uint32_t> values_;  // kAbsent: an empty slot
-  size_t count_ = 0;
-};
-
 // Candidates of one score, as two chains through the `next` links of
 // RankCandidates: former first candidates (latest first), then the others in
 // the order they came.
 struct Group {
-  double score = 0.0;
   uint32_t demoted = kNoOffer;  // chain head; a demoted candidate goes in front
   uint32_t added = kNoOffer;    // chain head
   uint32_t added_tail = kNoOffer;
@@ -328,8 +258,22 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   if (offers.empty()) return result;
   // The first candidate, then the others grouped by score, highest first.
   uint32_t top = 0;
-  std::deque<Group> groups;  // grows without copies; a document may have a group per sentence
-  ScoreIndex group_of;
+  // One group per distinct score, numbered from the highest score down
+  // (0.0 and -0.0 are one score, as with ==); group_of[i] is offer i's.
+  std::vector<uint32_t> group_of(offers.size());
+  std::vector<Group> groups;
+  {
+    std::vector<uint32_t> by_score(offers.size());
+    for (uint32_t i = 0; i < by_score.size(); ++i) by_score[i] = i;
+    auto score = [&](uint32_t i) { return offers[i].candidate.score; };
+    std::sort(by_score.begin(), by_score.end(), [&](uint32_t a, uint32_t b) { return score(a) > score(b); });
+    uint32_t distinct = 0;
+    for (size_t k = 0; k < by_score.size(); ++k) {
+      if (k > 0 && score(by_score[k]) != score(by_score[k - 1])) ++distinct;
+      group_of[by_score[k]] = distinct;
+    }
+    groups.resize(distinct + 1);
+  }
   std::vector<uint32_t> next(offers.size(), kNoOffer);
   // Text lengths only (the texts are the offers'): four bytes a sentence.
   std::vector<uint32_t> text_lengths;
@@ -338,12 +282,6 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   auto text_of = [&](uint32_t j) {
     const char* text = offers[j].candidate.text;
     return text != nullptr ? std::string_view(text, text_lengths[j]) : std::string_view();
-  };
-  auto group_for = [&](double score) -> Group& {
-    bool fresh = false;
-    const uint32_t g = group_of.FindOrAdd(score, static_cast<uint32_t>(groups.size()), &fresh);
-    if (fresh) groups.emplace_back().score = score;
-    return groups[g];
   };
   auto any_either = [&](const Group& group, std::string_view text) {
     if (group.index != nullptr) return group.index->AnyEither(text);
@@ -370,17 +308,16 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
     if (!offers[i].enough_words) continue;  // never a candidate; the tests below change nothing else
     const std::string_view text = text_of(i);
     if (EitherContains(text, text_of(top))) continue;
-    const uint32_t same = group_of.Find(score);
-    if (same != ScoreIndex::kAbsent && any_either(groups[same], text)) continue;
+    if (any_either(groups[group_of[i]], text)) continue;  // an empty group holds nothing
     ++result.count;
     result.sum += score;
     if (score < offers[top].candidate.score) {
-      Group& group = group_for(score);
+      Group& group = groups[group_of[i]];
       (group.added_tail == kNoOffer ? group.added : next[group.added_tail]) = i;
       group.added_tail = i;
       add_text(group, i);
     } else {
-      Group& group = group_for(offers[top].candidate.score);
+      Group& group = groups[group_of[top]];
       next[top] = group.demoted;
       group.demoted = top;
       add_text(group, top);
@@ -389,14 +326,11 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   }
   // The look-up structures go before the result is built.
   std::vector<uint32_t>().swap(text_lengths);
-  group_of.Release();
+  std::vector<uint32_t>().swap(group_of);
   for (Group& group : groups) group.index.reset();
-  std::vector<uint32_t> order(groups.size());
-  for (uint32_t g = 0; g < order.size(); ++g) order[g] = g;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return groups[a].score > groups[b].score; });
   result.ranked.reserve(result.count + 1);
   result.ranked.push_back(offers[top].candidate);
-  for (uint32_t g : order) {
+  for (uint32_t g = 0; g < groups.size(); ++g) {  // highest score first
     for (uint32_t chain : {groups[g].demoted, groups[g].added}) {
       for (uint32_t j = chain; j != kNoOffer; j = next[j]) result.ranked.push_back(offers[j].candidate);
     }
