@@ -18,13 +18,20 @@ failed=()
 for name in "${programs[@]}"; do
   log="$dir/memcheck/$name.%p.log"
   echo "== $name"
-  if ! valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+  rm -f "$dir/memcheck/$name".*
+  rc=0
+  valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
        --suppressions=scripts/memcheck.supp \
        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
        --trace-children=yes --trace-children-skip='*/sh,*/bash,*/env' \
-       --log-file="$log" "$dir/bin/$name" --gtest_brief=1 >"$dir/memcheck/$name.out" 2>&1; then
+       --log-file="$log" "$dir/bin/$name" --gtest_brief=1 >"$dir/memcheck/$name.out" 2>&1 || rc=$?
+  if ((rc == 99)); then
     failed+=("$name")
-    echo "!! $name: see $dir/memcheck/$name.*"
+    echo "!! $name: memory errors or leaks; see $dir/memcheck/$name.*.log"
+  elif ((rc != 0)); then
+    # Tests that wait for worker processes may time out under valgrind's slowdown.
+    failed+=("$name")
+    echo "!! $name: tests failed (exit $rc) under valgrind; see $dir/memcheck/$name.out"
   fi
   grep -h -E 'ERROR SUMMARY|definitely lost|indirectly lost' "$dir"/memcheck/"$name".*.log | sort | uniq -c || true
 done
