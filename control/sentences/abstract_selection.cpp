@@ -93,7 +93,10 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   std::sort(chosen.begin(), chosen.end(),
             [](const Candidate& a, const Candidate& b) { return a.position < b.position; });
   outcome.texts.reserve(chosen.size());
-  for (const Candidate& candidate : chosen) outcome.texts.push_back(candidate.text);
+  for (const Candidate& candidate : chosen) {
+    const char* text = candidate.text;  // a packed member: copy it, never bind a reference to it
+    outcome.texts.push_back(text);
+  }
   return outcome;
 }
 
