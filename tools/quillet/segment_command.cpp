@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
 
+}  // namespace
+
 bool IsBlankWord(std::string_view w) {
   size_t i = 0;
   while (i < w.size()) {
@@ -26,8 +28,6 @@ bool IsBlankWord(std::string_view w) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string SegmentLine(api::Segmenter& segmenter, std::string_view gbk_line) {
   std::string out;

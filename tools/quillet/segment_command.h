@@ -24,6 +24,10 @@ struct SegmentOptions {
 // RETURNS: the exit status, 0 or 1 (unreadable input, unwritable output).
 int RunSegment(const SegmentOptions& options);
 
+// Whether a word is only blanks (ASCII white space or ideographic spaces);
+// such words are left out of segment output, where a space separates words.
+bool IsBlankWord(std::string_view word);
+
 // One GBK line (no line end) as "word/tag word/tag ..." in GBK. Words that
 // are only blanks are left out, since the space separates the words.
 std::string SegmentLine(api::Segmenter& segmenter, std::string_view gbk_line);

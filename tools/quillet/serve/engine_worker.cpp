@@ -7,24 +7,11 @@
 #include "control/api/segmenter.h"
 #include "control/api/summarizer.h"
 #include "tools/quillet/scratch_file.h"
+#include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/frame_channel.h"
 
 namespace quillet::serve {
 namespace {
-
-bool IsBlankWord(std::string_view w) {
-  size_t i = 0;
-  while (i < w.size()) {
-    if (w[i] == ' ' || w[i] == '\t' || w[i] == '\r' || w[i] == '\n') {
-      ++i;
-    } else if (w.substr(i, 2) == "\xA1\xA1") {  // ideographic space
-      i += 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Holds the process's one engine, as a Summarizer or as a Segmenter.
 class Engines {
@@ -116,7 +103,7 @@ std::string SegmentToPairs(api::Segmenter& segmenter, std::string_view gbk) {
     std::string_view line = all.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     for (const api::Token& t : segmenter.Segment(line)) {
-      if (IsBlankWord(t.word)) continue;
+      if (cli::IsBlankWord(t.word)) continue;
       out += t.word;
       out += '\0';
       out += t.tag;
