@@ -35,7 +35,9 @@ TEST(RequestBodyTest, ContentTypeParameters) {
     const auto m = ParseContentType(c.header);
     EXPECT_EQ(m.type, c.type);
     EXPECT_EQ(m.charset.has_value(), c.charset != nullptr);
-    if (c.charset != nullptr && m.charset) EXPECT_EQ(*m.charset, c.charset);
+    if (c.charset != nullptr && m.charset) {
+      EXPECT_EQ(*m.charset, c.charset);
+    }
   }
 }
 
