@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,10 @@ void TempDrive::CopyData(const std::string& source, const std::string& name) con
   std::ostringstream bytes;
   bytes << in.rdbuf();
   WriteData(name, bytes.str());
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "quillet-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::string GoldenDir() { return QUILLET_GOLDEN_DIR; }

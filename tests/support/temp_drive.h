@@ -31,6 +31,10 @@ class TempDrive {
   std::optional<std::string> saved_;  // QUILLET_DRIVE_C before
 };
 
+// A path for a scratch file named name in the test temp folder, unique to
+// this process, so tests that ctest runs side by side never share a file.
+std::string TempPath(const std::string& name);
+
 // tests/golden in the source tree.
 std::string GoldenDir();
 

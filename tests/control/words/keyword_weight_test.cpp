@@ -9,6 +9,7 @@
 #include "control/words/mut_word_list.h"
 #include "control/words/stop_words.h"
 #include "control/words/word.h"
+#include "tests/support/temp_drive.h"
 #include "tests/support/data_files.h"
 
 namespace quillet {
@@ -73,7 +74,7 @@ TEST(KeywordWeightTest, Admission) {
 }
 
 TEST(KeywordWeightTest, StopWordsAreLookedUpByWordText) {
-  const std::string path = ::testing::TempDir() + "pwords_weight_stop.dic";
+  const std::string path = quillet::testing::TempPath("weight_stop.dic");
   testing::WriteFile(path, testing::StopWordBytes({"wa", "run"}));
   CStopWords stop;
   stop.Load(path.c_str());

@@ -7,16 +7,17 @@
 
 #include "control/words/mut_word_list.h"
 #include "control/words/word.h"
+#include "tests/support/temp_drive.h"
 
 namespace quillet {
 namespace {
 
 const std::string kHeader = "\xB9\xD8\xBC\xFC\xB4\xCA\xA3\xBA\r\n";
 
-class KeywordWriterTest : public testing::Test {
+class KeywordWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    document_ = testing::TempDir() + "pwords_document.htm";
+    document_ = quillet::testing::TempPath("document.htm");
     std::FILE* file = std::fopen(document_.c_str(), "wb");
     std::fputs("<html>x</html>", file);
     std::fclose(file);
@@ -116,11 +117,11 @@ TEST_F(KeywordWriterTest, AtMostTwentyNinePositiveEntriesAndOneMore) {
 
 TEST_F(KeywordWriterTest, NoBlockWithoutAReadableDocumentOrStream) {
   Add("a", 1.0);
-  EXPECT_EQ(Block(testing::TempDir() + "pwords_missing.htm"), "");
-  const std::string empty = testing::TempDir() + "pwords_empty.htm";
+  EXPECT_EQ(Block(quillet::testing::TempPath("missing.htm")), "");
+  const std::string empty = quillet::testing::TempPath("empty.htm");
   std::fclose(std::fopen(empty.c_str(), "wb"));
   EXPECT_EQ(Block(empty), "");
-  EXPECT_EQ(Block(testing::TempDir()), "");  // a folder
+  EXPECT_EQ(Block(::testing::TempDir()), "");  // a folder
   list_.WriteKeywords(nullptr, document_.c_str());  // nothing happens
   EXPECT_EQ(words_[0]->weight, 1.0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/data_files.h"
+#include "tests/support/temp_drive.h"
 
 namespace quillet {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // A stop-word file from a count and raw entry bytes (each entry a length byte
 // and its text), so tests can also write damaged files.
 std::string WriteFile(const std::string& name, int32_t count, const std::string& entries) {
-  const std::string path = ::testing::TempDir() + "pwords_" + name;
+  const std::string path = quillet::testing::TempPath(name);
   testing::WriteFile(path, testing::Int32Bytes(count) + entries);
   return path;
 }
@@ -40,7 +41,7 @@ void ExpectLookups(const CStopWords& stop, const std::vector<Lookup>& lookups) {
 TEST(CStopWordsTest, SortedEntriesAreFoundExactly) {
   const std::string longest(255, 'z');
   CStopWords stop;
-  const std::string path = ::testing::TempDir() + "pwords_sorted";
+  const std::string path = quillet::testing::TempPath("sorted");
   testing::WriteFile(path, testing::StopWordBytes({"wa", longest, "c", "a", "b"}));
   stop.Load(path.c_str());
   EXPECT_EQ(stop.Count(), 5);
@@ -94,11 +95,11 @@ TEST(CStopWordsTest, ShortOrMissingFileLeavesTheListEmpty) {
   CStopWords stop;
   stop.Load(WriteFile("first", 1, Entries({"a"})).c_str());
   ASSERT_TRUE(stop.IsStopWord("a"));
-  stop.Load((::testing::TempDir() + "pwords_no_such_file").c_str());
+  stop.Load((quillet::testing::TempPath("no_such_file")).c_str());
   EXPECT_EQ(stop.Count(), 0);
   EXPECT_FALSE(stop.IsStopWord("a"));
 
-  const std::string path = ::testing::TempDir() + "pwords_three_bytes";
+  const std::string path = quillet::testing::TempPath("three_bytes");
   testing::WriteFile(path, testing::Int32Bytes(1).substr(0, 3));
   stop.Load(path.c_str());
   EXPECT_EQ(stop.Count(), 0);

@@ -9,6 +9,7 @@
 #include "control/words/mut_word_list.h"
 #include "control/words/stop_words.h"
 #include "control/words/word.h"
+#include "tests/support/temp_drive.h"
 #include "tests/support/data_files.h"
 
 namespace quillet {
@@ -48,7 +49,7 @@ class Document {
   }
 
   void StopWord(const std::string& word) {
-    const std::string path = ::testing::TempDir() + "pwords_terms_stop.dic";
+    const std::string path = quillet::testing::TempPath("terms_stop.dic");
     testing::WriteFile(path, testing::StopWordBytes({word}));
     stop_.Load(path.c_str());
   }
