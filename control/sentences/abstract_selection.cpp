@@ -62,7 +62,10 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   offers.reserve(sentences_.size());
   uint32_t position = 0;
   for (const auto& sentence : sentences_) {
-    offers.push_back({{++position, sentence->Text(), sentence->Score(), sentence->Length()},
+    offers.push_back({{.text = sentence->Text(),
+                       .score = sentence->Score(),
+                       .position = ++position,
+                       .length = sentence->Length()},
                       HasTwoEntries(*sentence)});
   }
   RankingResult ranking = RankCandidates(offers);
@@ -93,10 +96,7 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   std::sort(chosen.begin(), chosen.end(),
             [](const Candidate& a, const Candidate& b) { return a.position < b.position; });
   outcome.texts.reserve(chosen.size());
-  for (const Candidate& candidate : chosen) {
-    const char* text = candidate.text;  // a packed member: copy it, never bind a reference to it
-    outcome.texts.push_back(text);
-  }
+  for (const Candidate& candidate : chosen) outcome.texts.push_back(candidate.text);
   return outcome;
 }
 

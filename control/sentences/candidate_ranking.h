@@ -15,13 +15,15 @@
 
 namespace quillet {
 
-// Packed to 24 bytes: the abstract offers every sentence of the document.
-struct __attribute__((packed, aligned(4))) Candidate {
-  uint32_t position = 0;       // 1-based index in the sentence list
+// 24 bytes, every member aligned: the abstract offers every sentence of the
+// document.
+struct Candidate {
   const char* text = nullptr;  // the sentence's own text, not a copy
   double score = 0.0;
+  uint32_t position = 0;       // 1-based index in the sentence list
   int32_t length = 0;          // byte length of text
 };
+static_assert(sizeof(Candidate) == 24);
 
 // One sentence offered to the ranking.
 struct RankingOffer {

@@ -22,7 +22,10 @@ struct Offers {
   void Add(std::string text, double score, bool enough_words = true) {
     texts.push_back(std::move(text));
     const std::string& t = texts.back();
-    list.push_back({{static_cast<uint32_t>(list.size() + 1), t.c_str(), score, static_cast<int32_t>(t.size())},
+    list.push_back({{.text = t.c_str(),
+                     .score = score,
+                     .position = static_cast<uint32_t>(list.size() + 1),
+                     .length = static_cast<int32_t>(t.size())},
                     enough_words});
   }
 };
