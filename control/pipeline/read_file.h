@@ -72,6 +72,9 @@ class CReadFile : public CParser {
   // Stores the full-width sentence-ending marks at p; flushes unless a
   // closing mark follows them. REQUIRES: p begins with a member of the set.
   void EndFullWidthSentence(const char*& p);
+  // Any other character at p: a full-width sentence end (unless a quote is
+  // open), else stored, tracking the full-width quotes “ and ”.
+  void TakeCharacter(const char*& p, bool ascii_quote, bool& wide_quote);
   void Flush() { text_unit_.Flush(*this, format_stack_); }
   // Reads the title element found in p; p becomes where reading goes on, or
   // null when the title text has no end.

@@ -33,22 +33,11 @@ void CReadFile::ReadText(char* text) {
       text_unit_.AppendByte(p);
       continue;
     }
-    const bool quoted = ascii_quote || wide_quote;
     if (b == '.' || b == '!' || b == ';' || b == '?') {
-      EndAsciiSentence(p, quoted);
+      EndAsciiSentence(p, ascii_quote || wide_quote);
       continue;
     }
-    if (b >= 0x80 && !quoted && sentence_enders_.FindOrAdd(p, false) != nullptr) {
-      EndFullWidthSentence(p);
-      continue;
-    }
-    if (b >= 0x80) {
-      if (b == 0xA1 && next == 0xB0) wide_quote = true;
-      if (b == 0xA1 && next == 0xB1) wide_quote = false;
-      text_unit_.AppendChar(p);
-      continue;
-    }
-    text_unit_.AppendByte(p);
+    TakeCharacter(p, ascii_quote, wide_quote);
   }
   Flush();
   text_begin_ = nullptr;

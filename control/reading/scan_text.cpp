@@ -90,19 +90,24 @@ void CReadFile::ScanText(const char*& p, int& link_state) {
       text_unit_.AddLink();
       link_state = 1;
     }
-    const bool quoted = ascii_quote || wide_quote;
-    if (b >= 0x80 && !quoted && sentence_enders_.FindOrAdd(p, false) != nullptr) {
-      EndFullWidthSentence(p);
-      continue;
-    }
-    if (b >= 0x80) {
-      if (b == 0xA1 && next == 0xB0) wide_quote = true;
-      if (b == 0xA1 && next == 0xB1) wide_quote = false;
-      text_unit_.AppendChar(p);
-      continue;
-    }
-    text_unit_.AppendByte(p);
+    TakeCharacter(p, ascii_quote, wide_quote);
   }
+}
+
+void CReadFile::TakeCharacter(const char*& p, bool ascii_quote, bool& wide_quote) {
+  const auto b = static_cast<unsigned char>(p[0]);
+  if (b < 0x80) {
+    text_unit_.AppendByte(p);
+    return;
+  }
+  if (!ascii_quote && !wide_quote && sentence_enders_.FindOrAdd(p, false) != nullptr) {
+    EndFullWidthSentence(p);
+    return;
+  }
+  const auto next = static_cast<unsigned char>(p[1]);
+  if (b == 0xA1 && next == 0xB0) wide_quote = true;
+  if (b == 0xA1 && next == 0xB1) wide_quote = false;
+  text_unit_.AppendChar(p);
 }
 
 void CReadFile::ReadEntity(const char*& p) {
