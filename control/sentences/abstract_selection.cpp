@@ -50,23 +50,23 @@ void ScoreSentence(CSentence& sentence) {
 AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength) {
   AbstractSelection outcome;
   if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
-  if (IsTitleSentence(*sentences_.front())) sentences_.pop_front();
+  if (IsTitleSentence(sentences_.front())) sentences_.pop_front();
   if (sentences_.empty()) return outcome;
   outcome.ran = true;
 
-  for (auto& sentence : sentences_) ScoreSentence(*sentence);
-  CSentence& lead = *sentences_.front();
+  for (CSentence& sentence : sentences_) ScoreSentence(sentence);
+  CSentence& lead = sentences_.front();
   lead.SetScore(lead.Score() * 2);
 
   std::vector<RankingOffer> offers;
   offers.reserve(sentences_.size());
   uint32_t position = 0;
-  for (const auto& sentence : sentences_) {
-    offers.push_back({{.text = sentence->Text(),
-                       .score = sentence->Score(),
+  for (const CSentence& sentence : sentences_) {
+    offers.push_back({{.text = sentence.Text(),
+                       .score = sentence.Score(),
                        .position = ++position,
-                       .length = sentence->Length()},
-                      HasTwoEntries(*sentence)});
+                       .length = sentence.Length()},
+                      HasTwoEntries(sentence)});
   }
   RankingResult ranking = RankCandidates(offers);
   const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;

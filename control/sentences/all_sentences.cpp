@@ -55,16 +55,15 @@ void CAllSentences::AddSentence(char* text, CWordList*& words) {
     delete list;
     return;
   }
-  auto sentence = std::make_unique<CSentence>();
+  CSentence& sentence = sentences_.emplace_back();
   if (list != nullptr) {
     list->ShrinkToFit();
     for (const CWordEntry& entry : *list) {
-      if (entry.word != nullptr) entry.word->AddSentence(sentence.get());
+      if (entry.word != nullptr) entry.word->AddSentence(&sentence);
     }
   }
-  sentence->Set(start, 0);
-  sentence->AttachWords(list);
-  sentences_.push_back(std::move(sentence));
+  sentence.Set(start, 0);
+  sentence.AttachWords(list);
 }
 
 void CAllSentences::Clear() {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <memory>
 #include <vector>
 
 #include "control/sentences/sentence.h"
@@ -44,9 +43,10 @@ class CAllSentences {
   // Destroys every sentence with its word list; the list is empty afterwards.
   void Clear();
 
-  // The sentences in document order. Valid until the next AddSentence, Clear
-  // or SelectAbstract (which may drop the first sentence).
-  const std::deque<std::unique_ptr<CSentence>>& Sentences() const { return sentences_; }
+  // The sentences in document order, held by value: a sentence keeps its
+  // address until it is destroyed. The container is valid until the next
+  // AddSentence, Clear or SelectAbstract (which may drop the first sentence).
+  const std::deque<CSentence>& Sentences() const { return sentences_; }
   size_t Size() const { return sentences_.size(); }
 
   // Scores the sentences, completes their final punctuation, drops the title
@@ -67,7 +67,9 @@ class CAllSentences {
                      const char* title);
 
  private:
-  std::deque<std::unique_ptr<CSentence>> sentences_;
+  // A deque adds and drops at the ends without moving the others, and holds
+  // its records in blocks rather than one allocation each.
+  std::deque<CSentence> sentences_;
 };
 
 }  // namespace quillet

@@ -63,8 +63,8 @@ class CWord : public CMyStr {
   // as its difference from the one before (zigzag, 7 bits a byte), a couple
   // of bytes for neighbouring sentences.
   // A difference that is a multiple of kSentenceAlign (as between records
-  // from the allocator) is kept in those units.
-  static constexpr uint64_t kSentenceAlign = 16;
+  // held side by side or from the allocator) is kept in those units.
+  static constexpr uint64_t kSentenceAlign = 8;
   void PushCode(uint64_t code);            // 7 bits a byte, low bits first
   uint64_t ReadCode(size_t& i) const;      // the code at byte i; i moves past it
   std::vector<uint8_t> sentenceCodes_;

@@ -54,13 +54,13 @@ void CWordList::ShrinkToFit() {
     if (capacity_ > size_) Resize(size_);
     return;
   }
-  // Entries are 12 bytes, numbered ones 8: convert in place from the front.
+  // Entries are 12 bytes, numbered ones 4: convert in place from the front.
   // Copied through bytes, as both kinds of entry share the block.
   char* block = static_cast<char*>(block_);
   for (int32_t i = 0; i < size_; ++i) {
     CWordEntry entry;
     std::memcpy(&entry, block + sizeof(CWordEntry) * static_cast<size_t>(i), sizeof entry);
-    const NumberEntry number{entry.word->number, entry.extra};
+    const NumberEntry number = entry.word->number;
     std::memcpy(block + sizeof(NumberEntry) * static_cast<size_t>(i), &number, sizeof number);
   }
   table_ = table;
@@ -79,7 +79,7 @@ void CWordList::Expand() {
   for (int32_t i = size_ - 1; i >= 0; --i) {
     NumberEntry number;
     std::memcpy(&number, block + sizeof(NumberEntry) * static_cast<size_t>(i), sizeof number);
-    const CWordEntry entry{table[number.number], number.extra};
+    const CWordEntry entry{table[number], 0};
     std::memcpy(block + sizeof(CWordEntry) * static_cast<size_t>(i), &entry, sizeof entry);
   }
 }
@@ -98,7 +98,7 @@ void CWordList::TakeEntries(CWordList& other) {
 
 void CWordList::SetWord(int32_t i, CWord* word) {
   if (table_ != nullptr && word != nullptr && word->table == table_) {
-    Numbers()[i].number = word->number;
+    Numbers()[i] = word->number;
     return;
   }
   Expand();
@@ -122,12 +122,9 @@ void CWordList::Push(CWordEntry entry) {
 }
 
 void CWordList::ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra) {
+  if (extra != 0) Expand();  // numbered entries hold no extra value
   SetWord(first, word);
-  if (table_ != nullptr) {
-    Numbers()[first].extra = extra;
-  } else {
-    Entries()[first].extra = extra;
-  }
+  if (table_ == nullptr) Entries()[first].extra = extra;
   if (links_ == nullptr) {
     // Block order: the run's other entries leave the block.
     const int32_t left = size_ - first - 1;

@@ -4,8 +4,9 @@
 // sentence's word list) the block is in list order and no links are kept; a
 // list that has an entry inserted elsewhere (the sorted keyword list) keeps
 // one link per entry from then on. A finished sentence's list is compacted:
-// its words become their numbers in the document's word table (8-byte
-// entries). Single-threaded; not copyable.
+// its words become their numbers in the document's word table (4-byte
+// entries) and the extra values, which no stage reads once the sentence is
+// made, are not kept. Single-threaded; not copyable.
 #ifndef QUILLET_CONTROL_WORDS_WORD_LIST_H_
 #define QUILLET_CONTROL_WORDS_WORD_LIST_H_
 
@@ -55,7 +56,8 @@ class CWordList {
   void ReplaceRun(int32_t first, int32_t count, CWord* word, int32_t extra);
   // Releases the block's spare room (a finished sentence's list) and, when
   // every entry's word belongs to one document word table and the list is
-  // in block order, keeps the entries as word numbers from then on.
+  // in block order, keeps the entries as word numbers from then on: their
+  // extra values read as 0 afterwards.
   void ShrinkToFit();
   // Sets the word of entry i (the extra value stays).
   void SetWord(int32_t i, CWord* word);
@@ -80,7 +82,7 @@ class CWordList {
     return i + 1 < size_ ? i + 1 : kNone;
   }
   CWordEntry Entry(int32_t i) const {
-    if (table_ != nullptr) return CWordEntry{(*table_)[Numbers()[i].number], Numbers()[i].extra};
+    if (table_ != nullptr) return CWordEntry{(*table_)[Numbers()[i]], 0};
     return Entries()[i];
   }
 
@@ -117,10 +119,7 @@ class CWordList {
     int32_t head = kNone;
     int32_t tail = kNone;
   };
-  struct NumberEntry {
-    uint32_t number;  // in *table_
-    int32_t extra;
-  };
+  using NumberEntry = uint32_t;  // a word's number in *table_
   // 40 bytes a list, as a sentence holds one: the block (malloc'ed, entries
   // are trivially copyable), the word table once compacted and, once linked,
   // the links.

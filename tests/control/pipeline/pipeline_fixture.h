@@ -54,7 +54,7 @@ class PipelineDoc {
 
   std::vector<std::string> Sentences() {
     std::vector<std::string> texts;
-    for (const auto& sentence : doc_->Sentences().Sentences()) texts.emplace_back(sentence->Text());
+    for (const auto& sentence : doc_->Sentences().Sentences()) texts.emplace_back(sentence.Text());
     return texts;
   }
 

@@ -145,7 +145,7 @@ TEST(SelectAbstractTest, SkippedSelectionChangesNothing) {
   Fill(doc, {{"Page", 5, Kind::kTitle}, {"Body", 1, Kind::kOneEntry}});
   EXPECT_FALSE(doc.sentences.SelectAbstract(0.0, 400, 300).ran);
   EXPECT_EQ(doc.Texts(), (Texts{"Page", "Body"}));
-  EXPECT_EQ(doc.sentences.Sentences()[1]->Score(), 0.0);
+  EXPECT_EQ(doc.sentences.Sentences()[1].Score(), 0.0);
 }
 
 TEST(SelectAbstractTest, CompletesFinalPunctuationAndCountsIt) {
@@ -157,9 +157,9 @@ TEST(SelectAbstractTest, CompletesFinalPunctuationAndCountsIt) {
   doc.Add("Bare", {});
   const AbstractSelection got = doc.sentences.SelectAbstract(1.0, 400, 0);
   EXPECT_EQ(doc.Texts(), (Texts{"Lead\xA1\xA3", "Version 2.", "Say hi.", "Done!", "Bare"}));
-  EXPECT_EQ(doc.sentences.Sentences()[0]->Length(), 6);
+  EXPECT_EQ(doc.sentences.Sentences()[0].Length(), 6);
   std::vector<double> scores;
-  for (const auto& sentence : doc.sentences.Sentences()) scores.push_back(sentence->Score());
+  for (const auto& sentence : doc.sentences.Sentences()) scores.push_back(sentence.Score());
   EXPECT_EQ(scores, (std::vector<double>{4.0, 1.0, 1.0, 1.0, 0.0}));  // the lead doubled
   EXPECT_EQ(Strings(got.texts), (Texts{"Lead\xA1\xA3"}));  // A = 1: no other is above it
 }

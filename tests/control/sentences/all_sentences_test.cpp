@@ -12,6 +12,10 @@
 namespace quillet {
 namespace {
 
+std::vector<const CSentence*> Const(const std::vector<CSentence*>& sentences) {
+  return {sentences.begin(), sentences.end()};
+}
+
 TEST(AddSentenceTest, TrimsSpacesAtTheEndsAsWritten) {
   struct Case {
     std::string_view text;
@@ -40,8 +44,8 @@ TEST(AddSentenceTest, TrimsSpacesAtTheEndsAsWritten) {
       EXPECT_EQ(list.Size(), 0u);
     } else {
       ASSERT_EQ(list.Size(), 1u);
-      EXPECT_EQ(list.Sentences().front()->Text(), c.stored);
-      EXPECT_EQ(list.Sentences().front()->Length(), static_cast<int32_t>(c.stored.size()));
+      EXPECT_EQ(list.Sentences().front().Text(), c.stored);
+      EXPECT_EQ(list.Sentences().front().Length(), static_cast<int32_t>(c.stored.size()));
     }
   }
 }
@@ -55,7 +59,7 @@ TEST(AddSentenceTest, NullTextTakesTheWordListAndAddsNothing) {
   std::string text = "kept";
   list.AddSentence(text.data(), none);
   ASSERT_EQ(list.Size(), 1u);
-  EXPECT_EQ(list.Sentences().front()->Words(), nullptr);
+  EXPECT_EQ(list.Sentences().front().Words(), nullptr);
 }
 
 TEST(AddSentenceTest, WordsListEachSentenceOnceInDocumentOrder) {
@@ -67,8 +71,8 @@ TEST(AddSentenceTest, WordsListEachSentenceOnceInDocumentOrder) {
   doc.Add("\xA1\xA1", {repeated});  // blank: not stored, not registered
   const auto& sentences = doc.sentences.Sentences();
   ASSERT_EQ(sentences.size(), 2u);
-  EXPECT_EQ(repeated->Sentences(), (std::vector<CSentence*>{sentences[0].get()}));
-  EXPECT_EQ(other->Sentences(), (std::vector<CSentence*>{sentences[0].get(), sentences[1].get()}));
+  EXPECT_EQ(Const(repeated->Sentences()), (std::vector<const CSentence*>{&sentences[0]}));
+  EXPECT_EQ(Const(other->Sentences()), (std::vector<const CSentence*>{&sentences[0], &sentences[1]}));
 }
 
 TEST(AddSentenceTest, KeepsCallOrderAndStartsAfreshAfterClear) {

@@ -37,7 +37,7 @@ class SentenceDoc {
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const auto& sentence : sentences.Sentences()) texts.emplace_back(sentence->Text());
+    for (const auto& sentence : sentences.Sentences()) texts.emplace_back(sentence.Text());
     return texts;
   }
 

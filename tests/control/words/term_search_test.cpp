@@ -66,7 +66,7 @@ class Document {
     std::vector<std::string> out;
     for (const auto& sentence : sentences_.Sentences()) {
       std::string line;
-      for (const CWordEntry& entry : *sentence->Words()) line += (line.empty() ? "" : "|") + std::string(entry.word->Text());
+      for (const CWordEntry& entry : *sentence.Words()) line += (line.empty() ? "" : "|") + std::string(entry.word->Text());
       out.push_back(line);
     }
     return out;

@@ -59,8 +59,8 @@ std::vector<CWord*> Walk(const CWordList& list) {
 
 // Random runs replaced in an appended list, in a linked one (a sorted list
 // whose counts make every entry go to the front) and in a compacted one
-// (words of a document's word table, kept as numbers; a word from elsewhere
-// turns it back), against a vector.
+// (words of a document's word table, kept as numbers without their extra
+// values; a word from elsewhere turns it back), against a vector.
 TEST(WordListStorageTest, ReplaceRunMatchesVector) {
   std::mt19937 random(7);
   std::vector<CWord> loose(40);
@@ -85,9 +85,10 @@ TEST(WordListStorageTest, ReplaceRunMatchesVector) {
     if (mode == 2) {
       list.ShrinkToFit();
       ASSERT_EQ(Walk(list), model) << "round " << round;
-      for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) {
-        ASSERT_EQ(list.Entry(i).extra, static_cast<int32_t>(i) - 5);
-      }
+    }
+    // Entry i was added i-th; a compacted list keeps word numbers only.
+    for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) {
+      ASSERT_EQ(list.Entry(i).extra, mode == 2 ? 0 : i - 5) << "round " << round;
     }
     for (int cut = 0; cut < 3 && !model.empty(); ++cut) {
       const size_t at = random() % model.size();
