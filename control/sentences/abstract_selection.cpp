@@ -78,9 +78,9 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   int64_t accepted = 0;
   int64_t length = 0;
   size_t next = 0;
-  const std::vector<Candidate>& ranked = ranking.ranked;
+  const std::vector<uint32_t>& ranked = ranking.ranked;
   while (accepted <= quota && next < ranked.size()) {
-    const Candidate& candidate = ranked[next++];
+    const Candidate& candidate = offers[ranked[next++]].candidate;
     if (length + candidate.length <= maxLength && candidate.score > average) {
       chosen.push_back(candidate);
       ++accepted;
@@ -90,8 +90,9 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   if (accepted == 0) return outcome;
   // Top-up in rank order to minLength, whatever the score and past maxLength.
   while (length < minLength && next < ranked.size()) {
-    chosen.push_back(ranked[next]);
-    length += ranked[next++].length;
+    const Candidate& candidate = offers[ranked[next++]].candidate;
+    chosen.push_back(candidate);
+    length += candidate.length;
   }
   std::sort(chosen.begin(), chosen.end(),
             [](const Candidate& a, const Candidate& b) { return a.position < b.position; });

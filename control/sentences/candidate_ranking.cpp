@@ -246,7 +246,7 @@ RankingResult RankCandidatesByWalk(const std::vector<RankingOffer>& offers) {
       first = added;
     }
   }
-  for (int32_t n = first; n >= 0; n = nodes[n].next) result.ranked.push_back(offers[nodes[n].offer].candidate);
+  for (int32_t n = first; n >= 0; n = nodes[n].next) result.ranked.push_back(nodes[n].offer);
   return result;
 }
 
@@ -329,10 +329,10 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   std::vector<uint32_t>().swap(group_of);
   for (Group& group : groups) group.index.reset();
   result.ranked.reserve(result.count + 1);
-  result.ranked.push_back(offers[top].candidate);
+  result.ranked.push_back(top);
   for (uint32_t g = 0; g < groups.size(); ++g) {  // highest score first
     for (uint32_t chain : {groups[g].demoted, groups[g].added}) {
-      for (uint32_t j = chain; j != kNoOffer; j = next[j]) result.ranked.push_back(offers[j].candidate);
+      for (uint32_t j = chain; j != kNoOffer; j = next[j]) result.ranked.push_back(j);
     }
   }
   return result;

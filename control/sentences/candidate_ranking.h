@@ -32,7 +32,7 @@ struct RankingOffer {
 };
 
 struct RankingResult {
-  std::vector<Candidate> ranked;  // the candidates, best first
+  std::vector<uint32_t> ranked;   // the candidates as indices of the offers, best first
   double sum = 0.0;               // scores of the candidates but the first sentence
   uint32_t count = 0;             // how many scores are in `sum`
 };

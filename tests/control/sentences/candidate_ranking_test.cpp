@@ -10,9 +10,9 @@
 namespace quillet {
 namespace {
 
-std::vector<uint32_t> Positions(const RankingResult& result) {
+std::vector<uint32_t> Positions(const RankingResult& result, const std::vector<RankingOffer>& offers) {
   std::vector<uint32_t> positions;
-  for (const Candidate& c : result.ranked) positions.push_back(c.position);
+  for (uint32_t i : result.ranked) positions.push_back(offers[i].candidate.position);
   return positions;
 }
 
@@ -43,7 +43,7 @@ TEST(CandidateRankingTest, OrderOfTiesAtAndBelowTheTop) {
   offers.Add("gnu", 9, false);  // one word entry: left out
   for (auto rank : {RankCandidates, RankCandidatesByWalk}) {
     const RankingResult result = rank(offers.list);
-    EXPECT_EQ(Positions(result), (std::vector<uint32_t>{6, 3, 2, 8, 4, 5, 1}));
+    EXPECT_EQ(Positions(result, offers.list), (std::vector<uint32_t>{6, 3, 2, 8, 4, 5, 1}));
     EXPECT_EQ(result.count, 6u);
     EXPECT_EQ(result.sum, 5 + 5 + 3 + 3 + 5 + 4);
   }
@@ -78,7 +78,7 @@ TEST(CandidateRankingTest, FastFormMatchesTheWalk) {
     }
     const RankingResult fast = RankCandidates(offers.list);
     const RankingResult walk = RankCandidatesByWalk(offers.list);
-    EXPECT_EQ(Positions(fast), Positions(walk));
+    EXPECT_EQ(fast.ranked, walk.ranked);
     EXPECT_EQ(fast.count, walk.count);
     EXPECT_EQ(fast.sum, walk.sum);
   }
@@ -101,7 +101,7 @@ TEST(CandidateRankingTest, ManyScoresMatchTheWalk) {
     }
     const RankingResult fast = RankCandidates(offers.list);
     const RankingResult walk = RankCandidatesByWalk(offers.list);
-    EXPECT_EQ(Positions(fast), Positions(walk));
+    EXPECT_EQ(fast.ranked, walk.ranked);
     EXPECT_EQ(fast.count, walk.count);
     EXPECT_EQ(fast.sum, walk.sum);
   }
