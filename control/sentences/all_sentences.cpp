@@ -1,5 +1,8 @@
 #include "control/sentences/all_sentences.h"
 
+#include <memory>
+#include <string>
+
 #include "control/words/word.h"
 #include "control/words/word_list.h"
 
@@ -43,32 +46,28 @@ char* SkipLeading(char* text) {
 CAllSentences::~CAllSentences() { Clear(); }
 
 void CAllSentences::AddSentence(char* text, CWordList*& words) {
-  CWordList* list = words;
+  std::unique_ptr<CWordList> list(words);
   words = nullptr;
-  if (text == nullptr || text[0] == '\0') {
-    delete list;
-    return;
-  }
+  if (text == nullptr || text[0] == '\0') return;
   TrimTrailing(text);
   char* start = SkipLeading(text);
-  if (start[0] == '\0') {
-    delete list;
-    return;
-  }
+  if (start[0] == '\0') return;
   CSentence& sentence = sentences_.emplace_back();
   if (list != nullptr) {
-    list->ShrinkToFit();
+    list->ShrinkToFit(&store_);
     for (const CWordEntry& entry : *list) {
       if (entry.word != nullptr) entry.word->AddSentence(&sentence);
     }
   }
-  sentence.Set(start, 0);
-  sentence.AttachWords(list);
+  const size_t length = std::char_traits<char>::length(start);
+  sentence.UseText(store_.CopyText(start, length), static_cast<int32_t>(length));
+  sentence.AttachWords(list.release());
 }
 
 void CAllSentences::Clear() {
   // Destroy from the head, as the list is walked.
   while (!sentences_.empty()) sentences_.pop_front();
+  store_.Clear();
 }
 
 }  // namespace quillet

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/sentences/sentence.h"
+#include "control/sentences/sentence_store.h"
 
 namespace quillet {
 
@@ -67,6 +68,9 @@ class CAllSentences {
                      const char* title);
 
  private:
+  // The sentences' texts and compacted word entries; declared first, so
+  // that it outlives the sentences that refer into it.
+  CSentenceStore store_;
   // A deque adds and drops at the ends without moving the others, and holds
   // its records in blocks rather than one allocation each.
   std::deque<CSentence> sentences_;

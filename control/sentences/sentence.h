@@ -25,6 +25,11 @@ class CSentence : public CMyStr {
   // destroyed.
   void AttachWords(CWordList* words);
 
+  // Makes `text` (NUL-terminated, `length` bytes) the sentence's text
+  // without copying or owning it; it must outlive the sentence or the next
+  // Set (the sentence list keeps its texts in its store).
+  void UseText(char* text, int32_t length) { Borrow(text, length); }
+
   // 0.0 until the abstract selection scores the sentence.
   double Score() const { return score_; }
   void SetScore(double score) { score_ = score; }

@@ -4,7 +4,20 @@
 
 namespace quillet {
 
-CMyStr::~CMyStr() { delete[] text_; }
+CMyStr::~CMyStr() { Release(); }
+
+void CMyStr::Release() {
+  if (owned_) delete[] text_;
+  text_ = nullptr;
+  owned_ = true;
+}
+
+void CMyStr::Borrow(char* text, int32_t length) {
+  Release();
+  text_ = text;
+  length_ = length;
+  owned_ = false;
+}
 
 void CMyStr::Set(const char* source, int32_t n) {
   if (source == nullptr) return;
@@ -13,7 +26,7 @@ void CMyStr::Set(const char* source, int32_t n) {
   char* copy = new char[size + 1];
   std::memcpy(copy, source, size);
   copy[size] = '\0';
-  delete[] text_;
+  Release();
   text_ = copy;
   length_ = static_cast<int32_t>(size);
 }

@@ -33,9 +33,18 @@ class CMyStr {
   // Re-reads the length of the text after an in-place change through Data().
   void SetLength();
 
+ protected:
+  // Makes `text` (NUL-terminated, `length` bytes before the terminator) the
+  // string without owning it: the caller keeps it alive until the next Set
+  // or the destruction, neither of which frees it.
+  void Borrow(char* text, int32_t length);
+
  private:
+  void Release();
+
   char* text_ = nullptr;
   int32_t length_ = 0;
+  bool owned_ = true;  // false: text_ is borrowed
 };
 
 }  // namespace quillet

@@ -21,7 +21,12 @@ void* Reallocate(void* block, size_t bytes) {
 
 }  // namespace
 
-CWordList::~CWordList() { std::free(block_); }
+CWordList::~CWordList() { FreeBlock(); }
+
+void CWordList::FreeBlock() {
+  if (!Borrowed()) std::free(block_);
+  block_ = nullptr;
+}
 
 void CWordList::Add(CWord* word, int32_t extra) { Append(word, extra); }
 
@@ -30,15 +35,14 @@ bool CWordList::Accept(CWord*, int32_t) { return true; }
 void CWordList::Append(CWord* word, int32_t extra) { InsertAfter(Tail(), word, extra); }
 
 void CWordList::RemoveAll() {
-  std::free(block_);
-  block_ = nullptr;
+  FreeBlock();
   table_ = nullptr;
   size_ = 0;
   capacity_ = 0;
   links_.reset();
 }
 
-void CWordList::ShrinkToFit() {
+void CWordList::ShrinkToFit(CEntryStorage* storage) {
   if (table_ != nullptr) return;
   if (links_ != nullptr) {
     links_->next.shrink_to_fit();
@@ -64,24 +68,37 @@ void CWordList::ShrinkToFit() {
     std::memcpy(block + sizeof(NumberEntry) * static_cast<size_t>(i), &number, sizeof number);
   }
   table_ = table;
-  block_ = Reallocate(block_, sizeof(NumberEntry) * static_cast<size_t>(size_));
-  capacity_ = size_;
+  const size_t bytes = sizeof(NumberEntry) * static_cast<size_t>(size_);
+  if (storage == nullptr) {
+    block_ = Reallocate(block_, bytes);
+    capacity_ = size_;
+    return;
+  }
+  void* moved = storage->Take(bytes);
+  std::memcpy(moved, block_, bytes);
+  std::free(block_);
+  block_ = moved;
+  capacity_ = 0;
 }
 
 void CWordList::Expand() {
   if (table_ == nullptr) return;
+  // Back to 12-byte entries: out of borrowed storage into a block of the
+  // list's own, or in place after growing the block, from the back.
+  const bool borrowed = Borrowed();
+  const size_t room = sizeof(CWordEntry) * static_cast<size_t>(size_ > 0 ? size_ : 1);
+  char* block = static_cast<char*>(Reallocate(borrowed ? nullptr : block_, room));
+  const char* numbers = borrowed ? static_cast<const char*>(block_) : block;
   const std::vector<CWord*>& table = *table_;
-  table_ = nullptr;
-  // Back to 12-byte entries, converted from the back.
-  block_ = Reallocate(block_, sizeof(CWordEntry) * static_cast<size_t>(size_ > 0 ? size_ : 1));
-  capacity_ = size_ > 0 ? size_ : 1;
-  char* block = static_cast<char*>(block_);
   for (int32_t i = size_ - 1; i >= 0; --i) {
     NumberEntry number;
-    std::memcpy(&number, block + sizeof(NumberEntry) * static_cast<size_t>(i), sizeof number);
+    std::memcpy(&number, numbers + sizeof(NumberEntry) * static_cast<size_t>(i), sizeof number);
     const CWordEntry entry{table[number], 0};
     std::memcpy(block + sizeof(CWordEntry) * static_cast<size_t>(i), &entry, sizeof entry);
   }
+  block_ = block;
+  capacity_ = size_ > 0 ? size_ : 1;
+  table_ = nullptr;
 }
 
 void CWordList::TakeEntries(CWordList& other) {
@@ -107,8 +124,7 @@ void CWordList::SetWord(int32_t i, CWord* word) {
 
 void CWordList::Resize(int32_t capacity) {
   if (capacity == 0) {
-    std::free(block_);
-    block_ = nullptr;
+    FreeBlock();
   } else {
     block_ = Reallocate(block_, sizeof(CWordEntry) * static_cast<size_t>(capacity));
   }

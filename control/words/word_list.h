@@ -19,6 +19,17 @@ namespace quillet {
 
 class CWord;
 
+// Storage that a compacted list may move its entries to: it outlives the
+// list and is given back by its owner, never by the list.
+class CEntryStorage {
+ public:
+  // `bytes` bytes aligned to 4. Throws std::bad_alloc.
+  virtual void* Take(size_t bytes) = 0;
+
+ protected:
+  ~CEntryStorage() = default;
+};
+
 // 12 bytes: a document holds about one entry for every three bytes of text.
 struct __attribute__((packed, aligned(4))) CWordEntry {
   CWord* word = nullptr;
@@ -57,8 +68,10 @@ class CWordList {
   // Releases the block's spare room (a finished sentence's list) and, when
   // every entry's word belongs to one document word table and the list is
   // in block order, keeps the entries as word numbers from then on: their
-  // extra values read as 0 afterwards.
-  void ShrinkToFit();
+  // extra values read as 0 afterwards. Numbered entries move to `storage`
+  // when one is given (the list then refers to them without owning them;
+  // a later change that needs more room copies them out again).
+  void ShrinkToFit(CEntryStorage* storage = nullptr);
   // Sets the word of entry i (the extra value stays).
   void SetWord(int32_t i, CWord* word);
   // Takes over the entries of `other`, which is left empty; entries held
@@ -113,6 +126,10 @@ class CWordList {
   void Resize(int32_t capacity);
   // From word numbers back to word addresses (before any other change).
   void Expand();
+  // The block lies in a CEntryStorage: it holds entries but no room of its
+  // own (capacity 0), and is never freed or grown in place.
+  bool Borrowed() const { return block_ != nullptr && capacity_ == 0; }
+  void FreeBlock();
 
   struct Links {
     std::vector<int32_t> next;  // the next entry of each entry

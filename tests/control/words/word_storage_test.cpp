@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,10 +58,21 @@ std::vector<CWord*> Walk(const CWordList& list) {
   return out;
 }
 
+// Outside storage for compacted entries: a heap block each, so that the
+// address sanitizer reports a write past one or a free of one by the list.
+struct BlockStorage : CEntryStorage {
+  std::vector<std::unique_ptr<uint32_t[]>> blocks;
+  void* Take(size_t bytes) override {
+    blocks.push_back(std::make_unique<uint32_t[]>((bytes + 3) / 4));
+    return blocks.back().get();
+  }
+};
+
 // Random runs replaced in an appended list, in a linked one (a sorted list
 // whose counts make every entry go to the front) and in a compacted one
 // (words of a document's word table, kept as numbers without their extra
-// values; a word from elsewhere turns it back), against a vector.
+// values, in the list's own block or in outside storage; a word from
+// elsewhere turns it back), against a vector.
 TEST(WordListStorageTest, ReplaceRunMatchesVector) {
   std::mt19937 random(7);
   std::vector<CWord> loose(40);
@@ -69,12 +81,13 @@ TEST(WordListStorageTest, ReplaceRunMatchesVector) {
   std::vector<CWord*> tabled;
   for (int k = 0; k < 40; ++k) tabled.push_back(document.AddWord(("w" + std::to_string(k) + "/n").c_str()));
   for (int round = 0; round < 300; ++round) {
-    const int mode = round % 3;  // 0 appended, 1 linked, 2 compacted
+    const int mode = round % 4;  // 0 appended, 1 linked, 2 compacted, 3 compacted into storage
+    BlockStorage storage;  // outlives the lists
     CWordList plain;
     CMutWordList sorted;
     CWordList& list = mode == 1 ? static_cast<CWordList&>(sorted) : plain;
     std::vector<CWord*> words;
-    for (size_t k = 0; k < loose.size(); ++k) words.push_back(mode == 2 ? tabled[k] : &loose[k]);
+    for (size_t k = 0; k < loose.size(); ++k) words.push_back(mode >= 2 ? tabled[k] : &loose[k]);
     std::vector<CWord*> model;
     const size_t n = 1 + random() % 12;
     for (size_t k = 0; k < n; ++k) {
@@ -82,20 +95,21 @@ TEST(WordListStorageTest, ReplaceRunMatchesVector) {
       list.Add(words[k], static_cast<int32_t>(k) - 5);
       if (mode == 1) model.insert(model.begin(), words[k]); else model.push_back(words[k]);
     }
-    if (mode == 2) {
-      list.ShrinkToFit();
+    if (mode >= 2) {
+      list.ShrinkToFit(mode == 3 ? &storage : nullptr);
       ASSERT_EQ(Walk(list), model) << "round " << round;
+      ASSERT_EQ(storage.blocks.size(), mode == 3 ? 1u : 0u);
     }
     // Entry i was added i-th; a compacted list keeps word numbers only.
     for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) {
-      ASSERT_EQ(list.Entry(i).extra, mode == 2 ? 0 : i - 5) << "round " << round;
+      ASSERT_EQ(list.Entry(i).extra, mode >= 2 ? 0 : i - 5) << "round " << round;
     }
     for (int cut = 0; cut < 3 && !model.empty(); ++cut) {
       const size_t at = random() % model.size();
       const int32_t count = 1 + static_cast<int32_t>(random() % 4);
       int32_t i = list.Head();
       for (size_t k = 0; k < at; ++k) i = list.Next(i);
-      CWord* term = cut == 2 && round % 6 == 2 ? &loose[30] : words[20 + cut];
+      CWord* term = cut == 2 && round % 8 >= 6 ? &loose[30] : words[20 + cut];
       list.ReplaceRun(i, count, term, 0);
       const size_t end = std::min(model.size(), at + static_cast<size_t>(count));
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(end));
