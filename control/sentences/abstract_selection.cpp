@@ -60,13 +60,11 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
 
   std::vector<RankingOffer> offers;
   offers.reserve(sentences_.size());
-  uint32_t position = 0;
   for (const CSentence& sentence : sentences_) {
-    offers.push_back({{.text = sentence.Text(),
-                       .score = sentence.Score(),
-                       .position = ++position,
-                       .length = sentence.Length()},
-                      HasTwoEntries(sentence)});
+    offers.push_back({.text = sentence.Text(),
+                      .score = sentence.Score(),
+                      .length = sentence.Length(),
+                      .enough_words = HasTwoEntries(sentence)});
   }
   RankingResult ranking = RankCandidates(offers);
   const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
@@ -74,30 +72,29 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
 
   // Greedy walk: up to quota + 1 candidates above the average within maxLength.
-  std::vector<Candidate> chosen;
+  std::vector<uint32_t> chosen;  // offer indices
   int64_t accepted = 0;
   int64_t length = 0;
   size_t next = 0;
   const std::vector<uint32_t>& ranked = ranking.ranked;
   while (accepted <= quota && next < ranked.size()) {
-    const Candidate& candidate = offers[ranked[next++]].candidate;
-    if (length + candidate.length <= maxLength && candidate.score > average) {
-      chosen.push_back(candidate);
+    const uint32_t i = ranked[next++];
+    if (length + offers[i].length <= maxLength && offers[i].score > average) {
+      chosen.push_back(i);
       ++accepted;
-      length += candidate.length;
+      length += offers[i].length;
     }
   }
   if (accepted == 0) return outcome;
   // Top-up in rank order to minLength, whatever the score and past maxLength.
   while (length < minLength && next < ranked.size()) {
-    const Candidate& candidate = offers[ranked[next++]].candidate;
-    chosen.push_back(candidate);
-    length += candidate.length;
+    const uint32_t i = ranked[next++];
+    chosen.push_back(i);
+    length += offers[i].length;
   }
-  std::sort(chosen.begin(), chosen.end(),
-            [](const Candidate& a, const Candidate& b) { return a.position < b.position; });
+  std::sort(chosen.begin(), chosen.end());  // document order
   outcome.texts.reserve(chosen.size());
-  for (const Candidate& candidate : chosen) outcome.texts.push_back(candidate.text);
+  for (uint32_t i : chosen) outcome.texts.push_back(offers[i].text);
   return outcome;
 }
 

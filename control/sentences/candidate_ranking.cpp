@@ -202,7 +202,7 @@ struct Group {
 };
 
 std::string_view TextOf(const RankingOffer& offer) {
-  return offer.candidate.text != nullptr ? std::string_view(offer.candidate.text) : std::string_view();
+  return offer.text != nullptr ? std::string_view(offer.text) : std::string_view();
 }
 
 }  // namespace
@@ -219,15 +219,15 @@ RankingResult RankCandidatesByWalk(const std::vector<RankingOffer>& offers) {
   nodes.push_back({0, -1});
   int32_t first = 0;
   for (uint32_t i = 1; i < offers.size(); ++i) {
-    const double score = offers[i].candidate.score;
+    const double score = offers[i].score;
     std::string_view text = TextOf(offers[i]);
     int32_t p = first;
-    while (nodes[p].next >= 0 && offers[nodes[nodes[p].next].offer].candidate.score > score) {
+    while (nodes[p].next >= 0 && offers[nodes[nodes[p].next].offer].score > score) {
       p = nodes[p].next;
     }
     bool duplicate = EitherContains(text, TextOf(offers[nodes[first].offer]));
     while (!duplicate && nodes[p].next >= 0 &&
-           offers[nodes[nodes[p].next].offer].candidate.score == score) {
+           offers[nodes[nodes[p].next].offer].score == score) {
       if (EitherContains(text, TextOf(offers[nodes[nodes[p].next].offer]))) {
         duplicate = true;
       } else {
@@ -238,7 +238,7 @@ RankingResult RankCandidatesByWalk(const std::vector<RankingOffer>& offers) {
     ++result.count;
     result.sum += score;
     const int32_t added = static_cast<int32_t>(nodes.size());
-    if (score < offers[nodes[first].offer].candidate.score) {
+    if (score < offers[nodes[first].offer].score) {
       nodes.push_back({i, nodes[p].next});
       nodes[p].next = added;
     } else {
@@ -252,7 +252,7 @@ RankingResult RankCandidatesByWalk(const std::vector<RankingOffer>& offers) {
 
 RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   for (const RankingOffer& offer : offers) {
-    if (std::isnan(offer.candidate.score)) return RankCandidatesByWalk(offers);
+    if (std::isnan(offer.score)) return RankCandidatesByWalk(offers);
   }
   RankingResult result;
   if (offers.empty()) return result;
@@ -265,7 +265,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   {
     std::vector<uint32_t> by_score(offers.size());
     for (uint32_t i = 0; i < by_score.size(); ++i) by_score[i] = i;
-    auto score = [&](uint32_t i) { return offers[i].candidate.score; };
+    auto score = [&](uint32_t i) { return offers[i].score; };
     std::sort(by_score.begin(), by_score.end(), [&](uint32_t a, uint32_t b) { return score(a) > score(b); });
     uint32_t distinct = 0;
     for (size_t k = 0; k < by_score.size(); ++k) {
@@ -280,7 +280,7 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
   text_lengths.reserve(offers.size());
   for (const RankingOffer& offer : offers) text_lengths.push_back(static_cast<uint32_t>(TextOf(offer).size()));
   auto text_of = [&](uint32_t j) {
-    const char* text = offers[j].candidate.text;
+    const char* text = offers[j].text;
     return text != nullptr ? std::string_view(text, text_lengths[j]) : std::string_view();
   };
   auto any_either = [&](const Group& group, std::string_view text) {
@@ -304,14 +304,14 @@ RankingResult RankCandidates(const std::vector<RankingOffer>& offers) {
     }
   };
   for (uint32_t i = 1; i < offers.size(); ++i) {
-    const double score = offers[i].candidate.score;
+    const double score = offers[i].score;
     if (!offers[i].enough_words) continue;  // never a candidate; the tests below change nothing else
     const std::string_view text = text_of(i);
     if (EitherContains(text, text_of(top))) continue;
     if (any_either(groups[group_of[i]], text)) continue;  // an empty group holds nothing
     ++result.count;
     result.sum += score;
-    if (score < offers[top].candidate.score) {
+    if (score < offers[top].score) {
       Group& group = groups[group_of[i]];
       (group.added_tail == kNoOffer ? group.added : next[group.added_tail]) = i;
       group.added_tail = i;

@@ -15,21 +15,15 @@
 
 namespace quillet {
 
-// 24 bytes, every member aligned: the abstract offers every sentence of the
-// document.
-struct Candidate {
+// One sentence offered to the ranking; its place in the document is its
+// index among the offers. 24 bytes: the abstract offers every sentence.
+struct RankingOffer {
   const char* text = nullptr;  // the sentence's own text, not a copy
   double score = 0.0;
-  uint32_t position = 0;       // 1-based index in the sentence list
   int32_t length = 0;          // byte length of text
+  bool enough_words = false;   // at least two word entries
 };
-static_assert(sizeof(Candidate) == 24);
-
-// One sentence offered to the ranking.
-struct RankingOffer {
-  Candidate candidate;
-  bool enough_words = false;  // at least two word entries
-};
+static_assert(sizeof(RankingOffer) == 24);
 
 struct RankingResult {
   std::vector<uint32_t> ranked;   // the candidates as indices of the offers, best first

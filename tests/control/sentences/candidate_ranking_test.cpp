@@ -10,9 +10,10 @@
 namespace quillet {
 namespace {
 
-std::vector<uint32_t> Positions(const RankingResult& result, const std::vector<RankingOffer>& offers) {
+// 1-based places in the document, best first.
+std::vector<uint32_t> Positions(const RankingResult& result) {
   std::vector<uint32_t> positions;
-  for (uint32_t i : result.ranked) positions.push_back(offers[i].candidate.position);
+  for (uint32_t i : result.ranked) positions.push_back(i + 1);
   return positions;
 }
 
@@ -22,11 +23,10 @@ struct Offers {
   void Add(std::string text, double score, bool enough_words = true) {
     texts.push_back(std::move(text));
     const std::string& t = texts.back();
-    list.push_back({{.text = t.c_str(),
-                     .score = score,
-                     .position = static_cast<uint32_t>(list.size() + 1),
-                     .length = static_cast<int32_t>(t.size())},
-                    enough_words});
+    list.push_back({.text = t.c_str(),
+                    .score = score,
+                    .length = static_cast<int32_t>(t.size()),
+                    .enough_words = enough_words});
   }
 };
 
@@ -43,7 +43,7 @@ TEST(CandidateRankingTest, OrderOfTiesAtAndBelowTheTop) {
   offers.Add("gnu", 9, false);  // one word entry: left out
   for (auto rank : {RankCandidates, RankCandidatesByWalk}) {
     const RankingResult result = rank(offers.list);
-    EXPECT_EQ(Positions(result, offers.list), (std::vector<uint32_t>{6, 3, 2, 8, 4, 5, 1}));
+    EXPECT_EQ(Positions(result), (std::vector<uint32_t>{6, 3, 2, 8, 4, 5, 1}));
     EXPECT_EQ(result.count, 6u);
     EXPECT_EQ(result.sum, 5 + 5 + 3 + 3 + 5 + 4);
   }
