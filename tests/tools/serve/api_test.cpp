@@ -99,7 +99,7 @@ std::string RawExchange(int port, const std::string& bytes) {
     close(fd);
     return "";
   }
-  timeval tv{2, 0};
+  timeval tv{120, 0};  // as the client's: a slow run (under valgrind) is not a failure
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   std::string reply;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "tools/quillet/serve/engine_pool.h"
@@ -34,6 +35,20 @@ class Server : public httplib::Server {
  public:
   void DeepenBacklog() { ::listen(svr_sock_, kListenBacklog); }
 };
+
+// The file this program was started from, for starting workers: the link
+// /proc/self/exe read once, so that a tool that runs the program under its
+// own loader (a memory checker) starts the workers the same way. The link
+// itself when it cannot be read or its file has gone.
+std::string RunningProgram() {
+  constexpr const char* kSelf = "/proc/self/exe";
+  char path[4096];
+  const ssize_t n = readlink(kSelf, path, sizeof path - 1);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof path - 1) return kSelf;
+  const std::string resolved(path, static_cast<size_t>(n));
+  if (resolved.ends_with(" (deleted)") || access(resolved.c_str(), X_OK) != 0) return kSelf;
+  return resolved;
+}
 
 int ProcessorCount() {
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -102,6 +117,7 @@ int RunServe(const ServeOptions& options) {
   StopSignals stop_signals;  // before any thread starts, so all inherit the mask
 
   PoolOptions pool_options;
+  pool_options.program = RunningProgram();
   pool_options.workers = options.workers > 0 ? options.workers : ProcessorCount();
   pool_options.max_request_bytes = options.max_bytes * 2 + kWorkerSlackBytes;  // GBK may be longer than the body
   std::string error;
