@@ -2,6 +2,10 @@
 # Builds the libFuzzer targets (clang, address and undefined-behaviour
 # sanitizers) and runs each for a while on its seed corpus.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   default: 60 seconds, every target
+#   scripts/fuzz.sh --merge [TARGET...]      adds to fuzz/corpus/<target>/ the
+#     inputs found in build-fuzz/corpus/<target>/ that reach code the seeds do
+#     not (libFuzzer's merge; the seeds are kept as they are), for committing;
+#     data_files_fuzzer's inputs are whole dictionaries, so merge it sparingly
 # New inputs go to build-fuzz/corpus/<target>/ (kept between runs; the seeds in
 # fuzz/corpus/<target>/ are only read). A crash, leak, sanitizer report or an
 # input slower than the per-input timeout stops that target, leaves the input
@@ -9,8 +13,16 @@
 # fuzz/<target>.dict, where present, lists tokens that the reader knows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
-shift || true
+merge=0
+if [ "${1:-}" = --merge ]; then
+  merge=1
+  shift
+fi
+seconds=60
+if ((!merge)); then
+  seconds=${1:-60}
+  shift || true
+fi
 dir=${QUILLET_FUZZ_BUILD:-build-fuzz}
 all=(analyzer_fuzzer data_files_fuzzer html_pipeline_fuzzer text_pipeline_fuzzer
      stop_words_fuzzer cli_input_fuzzer)
@@ -33,6 +45,16 @@ max_len() {
 
 failed=()
 mkdir -p "$dir/artifacts" "$dir/logs"
+if ((merge)); then
+  for t in "${targets[@]}"; do
+    before=$(ls "fuzz/corpus/$t" | wc -l)
+    mkdir -p "$dir/corpus/$t"
+    "$dir/fuzz/$t" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
+      "fuzz/corpus/$t" "$dir/corpus/$t" >"$dir/logs/$t.merge.log" 2>&1
+    echo "$t: $before -> $(ls "fuzz/corpus/$t" | wc -l) seeds"
+  done
+  exit 0
+fi
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   log="$dir/logs/$t.log"
