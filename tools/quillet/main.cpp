@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <exception>
-#include <vector>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "control/api/fixed_paths.h"
 #include "tools/quillet/registration.h"
@@ -128,6 +129,9 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    quillet::cli::ReportError("out of memory");
+    return 1;
   } catch (const std::exception& e) {
     quillet::cli::ReportError(e.what());
     return 1;

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
 
 #include "control/api/summarizer.h"
 #include "tools/quillet/output_target.h"
@@ -26,24 +29,42 @@ class DocumentSummarizer {
   DocumentSummarizer(const SummarizeOptions& options, const std::string* stdin_bytes, int width)
       : options_(options), stdin_bytes_(stdin_bytes), width_(width) {}
 
+  // A document too large for the memory there is fails alone: the engine,
+  // which may hold part of it, is dropped and made again for the next one.
   TaskResult Summarize(size_t index) {
-    const std::string& file = options_.files[index];
+    try {
+      return SummarizeOne(options_.files[index]);
+    } catch (const std::bad_alloc&) {
+      engine_.reset();
+      if (input_) input_->Truncate();
+      if (output_) output_->Truncate();
+      return Failure("out of memory (a summary takes several times the document's size)");
+    }
+  }
+
+ private:
+  TaskResult SummarizeOne(const std::string& file) {
     TaskResult r;
-    std::string bytes;
-    std::string reason;
-    if (file == "-") {
-      bytes = *stdin_bytes_;
-    } else if (!ReadInput(file, &bytes, &reason)) {
-      return Failure(reason);
+    std::optional<DocKind> kind;
+    {
+      // The document's bytes live only until the engine's copy is written:
+      // the engine reads that copy, and needs the memory.
+      std::string bytes;
+      std::string reason;
+      if (file == "-") {
+        bytes = *stdin_bytes_;
+      } else if (!ReadInput(file, &bytes, &reason)) {
+        return Failure(reason);
+      }
+      kind = options_.type;
+      if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
+      if (!kind) {
+        return Failure("cannot tell the file type from its name; give --type html or --type text");
+      }
+      if (!Ready()) return Failure(setup_error_);
+      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
+      if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
     }
-    std::optional<DocKind> kind = options_.type;
-    if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
-    if (!kind) {
-      return Failure("cannot tell the file type from its name; give --type html or --type text");
-    }
-    if (!Ready()) return Failure(setup_error_);
-    const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
-    if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
     output_->Truncate();
     engine_->Summarize(input_->path(), output_->path(),
                        *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText);
@@ -65,7 +86,6 @@ class DocumentSummarizer {
     return r;
   }
 
- private:
   static TaskResult Failure(std::string error) {
     TaskResult r;
     r.failed = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,7 @@ struct Result {
 struct RunOptions {
   std::string stdin_bytes;
   long file_size_limit = -1;  // RLIMIT_FSIZE for the program, bytes
+  long memory_limit = -1;     // RLIMIT_AS for the program, bytes
 };
 
 class CommandTest : public ::testing::Test {
@@ -75,6 +77,10 @@ class CommandTest : public ::testing::Test {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         const rlimit lim{static_cast<rlim_t>(opt.file_size_limit), static_cast<rlim_t>(opt.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &lim);
+      }
+      if (opt.memory_limit >= 0) {
+        const rlimit lim{static_cast<rlim_t>(opt.memory_limit), static_cast<rlim_t>(opt.memory_limit)};
+        setrlimit(RLIMIT_AS, &lim);
       }
       std::vector<char*> argv{const_cast<char*>(QUILLET_PROGRAM)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -263,6 +269,30 @@ TEST_F(CommandTest, WorkersKeepInputOrder) {
   const Result r = Run(args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, want);
+}
+
+// A document too large for the memory the program may use fails alone, with
+// one line, and the next one is still summarized.
+TEST_F(CommandTest, ADocumentTooLargeForMemoryFailsAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr && std::string(preload).find("vgpreload") != std::string::npos) {
+    GTEST_SKIP() << "valgrind needs more address space than the limit";
+  }
+  // 64 MB of text; its summary needs several times that, more than the
+  // 256 MB of address space allowed, while 005.htm needs far less.
+  const std::string unit = ReadFile(Golden("003.txt"));
+  std::string huge;
+  huge.reserve((64u << 20) + unit.size());
+  while (huge.size() < (64u << 20)) huge += unit;
+  WriteFile(Work("huge.txt"), huge);
+  const Result r = Run({"summarize", "-f", "raw", "--no-terms", Work("huge.txt"), Golden("005.htm")},
+                       {.stdin_bytes = "", .memory_limit = 256l << 20});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("huge.txt: out of memory"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, ReadFile(Golden("005.summary")));
 }
 
 TEST_F(CommandTest, OutputFileIsWrittenThenRenamed) {
