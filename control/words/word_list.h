@@ -138,8 +138,8 @@ class CWordList {
   };
   using NumberEntry = uint32_t;  // a word's number in *table_
   // 40 bytes a list, as a sentence holds one: the block (malloc'ed, entries
-  // are trivially copyable), the word table once compacted and, once linked,
-  // the links.
+  // are trivially copyable, or borrowed once compacted into storage), the
+  // word table once compacted and, once linked, the links.
   CWordEntry* Entries() const { return static_cast<CWordEntry*>(block_); }  // while table_ is null
   NumberEntry* Numbers() const { return static_cast<NumberEntry*>(block_); }  // while table_ is set
   void* block_ = nullptr;
