@@ -1,6 +1,7 @@
 #include "stemmer/porter_stemmer.h"
 
 #include <cstring>
+#include <string>
 
 namespace quillet {
 namespace {
@@ -9,11 +10,18 @@ namespace {
 enum class Condition { kNone, kHasVowel, kAddE, kRemoveE };
 
 struct Rule {
+  constexpr Rule(int n, const char* s, const char* r, int m, Condition c)
+      : number(n), suffix(s), replacement(r), min_measure(m), condition(c),
+        suffix_length(static_cast<int>(std::char_traits<char>::length(s))),
+        replacement_length(static_cast<int>(std::char_traits<char>::length(r))) {}
+
   int number;
   const char* suffix;
   const char* replacement;
   int min_measure;  // the stem's measure must exceed this
   Condition condition;
+  int suffix_length;  // of suffix and replacement, counted once when compiled
+  int replacement_length;
 };
 
 // One word being stemmed: the buffer, its current length and the end marker
@@ -80,17 +88,20 @@ bool ConditionHolds(Condition condition, Word& word, int stem_length, int measur
 // and is reported by its number. Returns 0 when none fires.
 template <std::size_t N>
 int ApplyTable(Word& word, const Rule (&table)[N]) {
+  // A suffix must end at the end marker and run to the real end of the word,
+  // so nothing matches while the marker stands elsewhere.
+  if (word.end != word.length - 1) return 0;
   for (const Rule& rule : table) {
-    const int suffix_length = static_cast<int>(std::strlen(rule.suffix));
-    const int start = word.end - suffix_length + 1;
+    const int suffix_length = rule.suffix_length;
+    const int start = word.length - suffix_length;
     if (start < 0) continue;
-    // The suffix must run from start to the real end of the word.
-    if (word.length - start != suffix_length) continue;
+    // The last letter first: it turns most rules away.
+    if (suffix_length > 0 && word.text[word.end] != rule.suffix[suffix_length - 1]) continue;
     if (std::memcmp(word.text + start, rule.suffix, suffix_length) != 0) continue;
     const int measure = Measure(word.text, start);
     if (measure <= rule.min_measure) continue;
     if (!ConditionHolds(rule.condition, word, start, measure)) continue;
-    const int replacement_length = static_cast<int>(std::strlen(rule.replacement));
+    const int replacement_length = rule.replacement_length;
     std::memcpy(word.text + start, rule.replacement, replacement_length);
     word.length = start + replacement_length;
     word.text[word.length] = '\0';
