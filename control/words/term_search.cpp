@@ -221,7 +221,7 @@ class TermSearch {
       if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
       CWord* last = parts[length - 1];
       if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
-      if (stopWords_ != nullptr && stopWords_->IsStopWord(last->Text())) continue;
+      if (IsStopText(last, length == 3 ? third : second)) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
       if (!Accepted(parts, length, n, s)) continue;
@@ -230,6 +230,15 @@ class TermSearch {
       return term;
     }
     return nullptr;
+  }
+
+  // Whether the word's text is a stop word, looked up once a text.
+  bool IsStopText(const CWord* word, int32_t text) {
+    if (stopWords_ == nullptr) return false;
+    const size_t i = static_cast<size_t>(text);
+    if (i >= stopByText_.size()) stopByText_.resize(i + 1, kNotLookedUp);
+    if (stopByText_[i] == kNotLookedUp) stopByText_[i] = stopWords_->IsStopWord(word->Text()) ? 1 : 0;
+    return stopByText_[i] == 1;
   }
 
   static bool HoldsPunctuation(CWord* const* parts, int length) {
@@ -308,6 +317,8 @@ class TermSearch {
   size_t idCount_ = 0;
   std::unordered_map<std::string, int32_t> textIds_;
   std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
+  static constexpr int8_t kNotLookedUp = -1;
+  std::vector<int8_t> stopByText_;  // by text: 1 a stop word, 0 not, or kNotLookedUp
   std::vector<Place> places_;  // sorted by run, then sentence
   std::map<Key, std::vector<uint32_t>> otherPlaces_;
   const std::vector<CSentence*>* sentences_ = nullptr;
