@@ -11,12 +11,12 @@ char* CSentenceStore::Cut(size_t bytes, size_t align) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
     return blocks_.back().get();
   }
-  const size_t skip = (align - reinterpret_cast<uintptr_t>(free_) % align) % align;
+  size_t skip = (align - reinterpret_cast<uintptr_t>(free_) % align) % align;
   if (free_ == nullptr || skip + bytes > left_) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
     free_ = blocks_.back().get();  // aligned for any type
     left_ = kBlockBytes;
-    return Cut(bytes, align);
+    skip = 0;
   }
   char* cut = free_ + skip;
   free_ = cut + bytes;

@@ -93,12 +93,13 @@ class DocumentSummarizer {
     return r;
   }
 
-  // Starts the engine and makes the scratch files on first use.
+  // Makes the scratch files on first use and starts the engine (again, after
+  // one was dropped for want of memory).
   bool Ready() {
     if (engine_) return true;
     if (!setup_error_.empty()) return false;
-    input_ = ScratchFile::Create("document");
-    output_ = ScratchFile::Create("summary");
+    if (!input_) input_ = ScratchFile::Create("document");
+    if (!output_) output_ = ScratchFile::Create("summary");
     if (!input_ || !output_) {
       setup_error_ = std::string("cannot make a scratch file: ") + std::strerror(errno);
       return false;
