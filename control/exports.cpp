@@ -1,5 +1,5 @@
 // The C entry points of libquillet.so that belong to the pipeline.
-#include "control/pipeline/parser.h"
+#include "summarizer/pipeline/parser.h"
 
 #define QUILLET_EXPORT extern "C" __attribute__((visibility("default")))
 

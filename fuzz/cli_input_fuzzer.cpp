@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "control/pipeline/parser.h"
+#include "summarizer/pipeline/parser.h"
 #include "fuzz/fuzz_files.h"
 #include "tools/quillet/document.h"
 #include "tools/quillet/encoding.h"

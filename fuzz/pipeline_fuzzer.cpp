@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/pipeline/parser.h"
+#include "summarizer/pipeline/parser.h"
 #include "fuzz/fuzz_files.h"
 
 #ifndef QUILLET_FUZZ_HTML

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/words/stop_words.h"
+#include "summarizer/words/stop_words.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {

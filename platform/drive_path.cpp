@@ -8,8 +8,6 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view kDataFolder = "c:\\Program files\\Kovado\\Kovado toolbar\\data\\";
-
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -51,6 +49,14 @@ std::string MapPath(std::string_view windows_path) {
   return out;
 }
 
-std::string DataFolder() { return MapPath(kDataFolder); }
+std::string DataFolder() { return DataFolderUnder(DriveRoot()); }
+
+std::string DataFolderUnder(std::string_view root) {
+  std::string folder(root);
+  folder += '/';
+  folder += QUILLET_DATA_SUBDIR;
+  folder += '/';
+  return folder;
+}
 
 }  // namespace quillet

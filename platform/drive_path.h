@@ -21,8 +21,12 @@ std::string DriveRoot();
 std::string MapPath(std::string_view windows_path);
 
 // The data folder "c:\Program files\Kovado\Kovado toolbar\data\" mapped, with
-// a trailing "/".
+// a trailing "/": DataFolderUnder(DriveRoot()).
 std::string DataFolder();
+
+// The data folder below the drive root `root` (without a trailing "/"), with
+// a trailing "/". The folder's relative path is defined once, by the build.
+std::string DataFolderUnder(std::string_view root);
 
 }  // namespace quillet
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/words/stop_words.h"
+#include "summarizer/words/stop_words.h"
 #include "lexora/lexora.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/drive_path.h"
 #include "tests/support/data_files.h"
 
 namespace quillet::testing {
@@ -34,7 +35,7 @@ TempDrive::~TempDrive() {
   fs::remove_all(root_, ignored);
 }
 
-std::string TempDrive::DataFolder() const { return root_ + "/Program files/Kovado/Kovado toolbar/data/"; }
+std::string TempDrive::DataFolder() const { return DataFolderUnder(root_); }
 
 void TempDrive::WriteData(const std::string& name, const std::string& bytes) const {
   WriteFile(DataFolder() + name, bytes);

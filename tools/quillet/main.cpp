@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/api/fixed_paths.h"
+#include "quillet/fixed_paths.h"
 #include "tools/quillet/registration.h"
 #include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/serve_command.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "control/shell/registration.h"
+#include "control/registration.h"
 
 namespace quillet::cli {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "control/api/segmenter.h"
+#include "quillet/segmenter.h"
 #include "tools/quillet/document.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "control/api/summarizer.h"
+#include "quillet/summarizer.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
 #include "tools/quillet/scratch_file.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "control/words/stop_words.h"
+#include "summarizer/words/stop_words.h"
 #include "lexora/lexora.h"
 #include "tests/support/temp_drive.h"
 #include "tools/datatool/builder.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "control/api/segmenter.h"
-#include "control/api/summarizer.h"
+#include "quillet/segmenter.h"
+#include "quillet/summarizer.h"
 #include "tools/quillet/scratch_file.h"
 #include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/frame_channel.h"

@@ -1,8 +1,0 @@
-// Marks the C++ interface that libquillet.so exports to the quillet program
-// (namespace quillet::api; the linker version script lets exactly these out).
-#ifndef QUILLET_CONTROL_API_EXPORT_H_
-#define QUILLET_CONTROL_API_EXPORT_H_
-
-#define QUILLET_API __attribute__((visibility("default")))
-
-#endif  // QUILLET_CONTROL_API_EXPORT_H_

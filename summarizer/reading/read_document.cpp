@@ -1,0 +1,62 @@
+// Loading a document file whole and handing it to the reader of its type.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "summarizer/reading/read_file.h"
+
+namespace quillet {
+namespace {
+
+bool EqualsIgnoreCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 0x20);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 0x20);
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int CReadFile::FileType(const char* path) {
+  if (path == nullptr) return 0;
+  const char* dot = std::strrchr(path, '.');
+  if (dot == nullptr) return 0;
+  const char* extension = dot + 1;
+  for (const char* html : {"htm", "html", "cgi", "asp", "php", "jsp"}) {
+    if (EqualsIgnoreCase(extension, html)) return 1;
+  }
+  return EqualsIgnoreCase(extension, "txt") ? 2 : 0;
+}
+
+bool CReadFile::ReadFile(const char* path, DocType type) {
+  const int file_type = type == DocType::kByExtension ? FileType(path) : static_cast<int>(type);
+  if (file_type == 0 || path == nullptr) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  if (!file) return false;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return true;
+  const long long size = ftello(file.get());
+  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return true;
+  // A size that cannot be held (a directory, a device) reads nothing.
+  std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
+  if (!text) return true;
+  if (std::fread(text.get(), 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size)) {
+    return true;
+  }
+  text[size] = '\0';
+  if (file_type == 1) {
+    ReadHtml(text.get());
+  } else {
+    ReadText(text.get());
+  }
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,42 @@
+#include "summarizer/reading/read_file.h"
+
+#include "summarizer/reading/format_kind.h"
+
+namespace quillet {
+namespace {
+
+// Full-width marks that end a sentence: ； ？ ！ 。 …
+constexpr const char* kSentenceEnders[] = {"\xA3\xBB", "\xA3\xBF", "\xA3\xA1", "\xA1\xA3",
+                                           "\xA1\xAD"};
+// Marks that keep a unit open after sentence-ending marks: 】 > 、 ” } ] ， . , … ） )
+// ("”" is offered twice; the set keeps one).
+constexpr const char* kClosingMarks[] = {"\xA1\xBF", ">",        "\xA1\xA2", "\xA1\xB1", "}",
+                                         "]",        "\xA3\xAC", ".",        ",",        "\xA1\xAD",
+                                         "\xA1\xB1", "\xA3\xA9", ")"};
+
+}  // namespace
+
+CReadFile::CReadFile() : format_stack_(kFormatStackCapacity), text_unit_(kTextUnitCapacity) {
+  format_stack_.Push(kFormatBody);
+  for (const char* mark : kSentenceEnders) sentence_enders_.FindOrAdd(mark, true);
+  for (const char* mark : kClosingMarks) closing_marks_.FindOrAdd(mark, true);
+  keywords1_.SetStopWords(&StopWords());
+  keywords2_.SetStopWords(&StopWords());
+}
+
+// Members go in reverse order: title, keyword lists, text unit, sets, stack.
+CReadFile::~CReadFile() = default;
+
+void CReadFile::ClearDocument() {
+  title_.reset();
+  Sentences().Clear();
+  Words().Reset();
+  format_stack_.SetCount(1);
+  // The unit is empty after every reader; a full reset (previous-unit flag and
+  // buffer too) makes the next document start exactly as in a new object.
+  text_unit_.ResetToNew();
+  keywords1_.ResetList();
+  keywords2_.ResetList();
+}
+
+}  // namespace quillet

@@ -1,0 +1,97 @@
+// CReadFile: the pipeline object. Adds to CParser the document-reading state:
+// the format stack, the two punctuation sets, the text unit, the two keyword
+// lists and the document title. One object can summarize many documents in
+// turn: ClearDocument brings it back to the state after construction (the
+// stop words stay loaded). Single-threaded; not copyable.
+#ifndef QUILLET_SUMMARIZER_READING_READ_FILE_H_
+#define QUILLET_SUMMARIZER_READING_READ_FILE_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "summarizer/pipeline/c_parser.h"
+#include "summarizer/reading/doc_type.h"
+#include "summarizer/reading/format_stack.h"
+#include "summarizer/reading/str_list.h"
+#include "summarizer/reading/text_unit.h"
+#include "summarizer/words/mut_word_list.h"
+
+namespace quillet {
+
+class CReadFile : public CParser {
+ public:
+  static constexpr int32_t kFormatStackCapacity = 20;
+  static constexpr int32_t kTextUnitCapacity = 4096;
+
+  CReadFile();
+  ~CReadFile() override;
+
+  // File type by the text after the last "." of the path, any letter case:
+  // 1 for htm, html, cgi, asp, php, jsp; 2 for txt; 0 otherwise.
+  static int FileType(const char* path);
+
+  // Reads the whole file and hands it to ReadHtml or ReadText (by `type`, or by
+  // FileType when kByExtension). RETURNS: false when the type is 0 or the file
+  // cannot be opened; true otherwise, even when nothing could be read.
+  bool ReadFile(const char* path, DocType type = DocType::kByExtension);
+
+  // Readers of a whole document: `text` is writable and NUL-terminated; the
+  // readers may write into it. Text stops at the first 0.
+  void ReadHtml(char* text);
+  void ReadText(char* text);
+
+  // Reads HTML text from p up to the next "<" (p is left on the byte before
+  // it), the end of the text (p on the 0) or a null p. `link_state`: 0 outside
+  // links, 2 a link just opened, 1 the link has put text into the unit.
+  // REQUIRES: p lies inside the document given to the current reader.
+  void ScanText(const char*& p, int& link_state);
+  // Decodes the character reference at p ("&...") into the unit, or stores
+  // the "&" itself; moves p past what it used.
+  void ReadEntity(const char*& p);
+
+  // The per-document reset: title, sentences, word statistics, format stack,
+  // text unit and keyword lists back to their state after construction.
+  void ClearDocument();
+
+  // The title kept from the HTML title element; null when none was seen.
+  const char* Title() const { return title_.get(); }
+  CFormatStack& FormatStack() { return format_stack_; }
+  CTextUnit& TextUnit() { return text_unit_; }
+  CStrList& ClosingMarks() { return closing_marks_; }
+  CStrList& SentenceEnders() { return sentence_enders_; }
+  CMutWordList& Keywords1() { return keywords1_; }
+  CMutWordList& Keywords2() { return keywords2_; }
+
+ private:
+  // Sentence-end rules shared by both readers.
+  bool PointEndsSentence(const char* p) const;
+  // Stores the mark at p and, unless a quote is open, the unit holds a
+  // two-byte character or a comma follows, the marks after it, then flushes.
+  void EndAsciiSentence(const char*& p, bool quoted);
+  // Stores the full-width sentence-ending marks at p; flushes unless a
+  // closing mark follows them. REQUIRES: p begins with a member of the set.
+  void EndFullWidthSentence(const char*& p);
+  // Any other character at p: a full-width sentence end (unless a quote is
+  // open), else stored, tracking the full-width quotes “ and ”.
+  void TakeCharacter(const char*& p, bool ascii_quote, bool& wide_quote);
+  void Flush() { text_unit_.Flush(*this, format_stack_); }
+  // Reads the title element found in p; p becomes where reading goes on, or
+  // null when the title text has no end.
+  void ReadTitle(char*& p);
+  // The action of an HTML tag code on the format stack, the unit and the link
+  // state; `pending_break` when the tag before was a line break still pending.
+  void ApplyTag(int code, bool pending_break, int& link_state);
+
+  CFormatStack format_stack_;
+  CStrList closing_marks_;
+  CStrList sentence_enders_;
+  CTextUnit text_unit_;
+  CMutWordList keywords1_;
+  CMutWordList keywords2_;
+  std::unique_ptr<char[]> title_;
+  const char* text_begin_ = nullptr;  // start of the document being read
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_SUMMARIZER_READING_READ_FILE_H_

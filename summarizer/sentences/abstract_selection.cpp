@@ -1,0 +1,101 @@
+// CAllSentences::SelectAbstract: scoring, ranking and choice of the abstract.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "summarizer/sentences/all_sentences.h"
+#include "summarizer/sentences/candidate_ranking.h"
+#include "summarizer/sentences/sentence_score.h"
+#include "summarizer/words/word.h"
+#include "summarizer/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+constexpr char kChineseFullStop[] = "\xA1\xA3";
+constexpr char kWesternFullStop[] = ".";
+
+bool HasEntries(const CSentence& sentence) {
+  return sentence.Words() != nullptr && !sentence.Words()->Empty();
+}
+
+bool HasTwoEntries(const CSentence& sentence) {
+  if (!HasEntries(sentence)) return false;
+  const CWordList& words = *sentence.Words();
+  return words.Next(words.Head()) != CWordList::kNone;
+}
+
+// The title of an HTML document is its first text unit: its first word was
+// counted inside the title.
+bool IsTitleSentence(const CSentence& sentence) {
+  if (!HasEntries(sentence)) return false;
+  const CWord* first = sentence.Words()->Entry(sentence.Words()->Head()).word;
+  return first != nullptr && first->formats[kFormatTitle] != 0;
+}
+
+// Sets the sentence's score and completes its final punctuation.
+void ScoreSentence(CSentence& sentence) {
+  SentenceEnding ending = SentenceEnding::kPunctuated;
+  double score = HasEntries(sentence) ? sentence.Words()->Score(&ending) : 0.0;
+  if (IsBoilerplate(sentence.Text())) score = 0.0;
+  sentence.SetScore(score);
+  if (ending == SentenceEnding::kPunctuated) return;
+  std::string text(sentence.Text(), static_cast<size_t>(sentence.Length()));
+  text += ending == SentenceEnding::kChinese ? kChineseFullStop : kWesternFullStop;
+  sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+}  // namespace
+
+AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength) {
+  AbstractSelection outcome;
+  if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
+  if (IsTitleSentence(sentences_.front())) sentences_.pop_front();
+  if (sentences_.empty()) return outcome;
+  outcome.ran = true;
+
+  for (CSentence& sentence : sentences_) ScoreSentence(sentence);
+  CSentence& lead = sentences_.front();
+  lead.SetScore(lead.Score() * 2);
+
+  std::vector<RankingOffer> offers;
+  offers.reserve(sentences_.size());
+  for (const CSentence& sentence : sentences_) {
+    offers.push_back({.text = sentence.Text(),
+                      .score = sentence.Score(),
+                      .length = sentence.Length(),
+                      .enough_words = HasTwoEntries(sentence)});
+  }
+  RankingResult ranking = RankCandidates(offers);
+  const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
+  const double sentences = static_cast<double>(sentences_.size());
+  const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
+
+  // Greedy walk: up to quota + 1 candidates above the average within maxLength.
+  std::vector<uint32_t> chosen;  // offer indices
+  int64_t accepted = 0;
+  int64_t length = 0;
+  size_t next = 0;
+  const std::vector<uint32_t>& ranked = ranking.ranked;
+  while (accepted <= quota && next < ranked.size()) {
+    const uint32_t i = ranked[next++];
+    if (length + offers[i].length <= maxLength && offers[i].score > average) {
+      chosen.push_back(i);
+      ++accepted;
+      length += offers[i].length;
+    }
+  }
+  if (accepted == 0) return outcome;
+  // Top-up in rank order to minLength, whatever the score and past maxLength.
+  while (length < minLength && next < ranked.size()) {
+    const uint32_t i = ranked[next++];
+    chosen.push_back(i);
+    length += offers[i].length;
+  }
+  std::sort(chosen.begin(), chosen.end());  // document order
+  outcome.texts.reserve(chosen.size());
+  for (uint32_t i : chosen) outcome.texts.push_back(offers[i].text);
+  return outcome;
+}
+
+}  // namespace quillet

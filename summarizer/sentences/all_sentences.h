@@ -1,0 +1,81 @@
+// CAllSentences: the document's sentences in document order, with the abstract
+// selection and the writer of the title and abstract blocks.
+// Owns every sentence; single-threaded; not copyable.
+#ifndef QUILLET_SUMMARIZER_SENTENCES_ALL_SENTENCES_H_
+#define QUILLET_SUMMARIZER_SENTENCES_ALL_SENTENCES_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "summarizer/sentences/sentence.h"
+#include "summarizer/sentences/sentence_store.h"
+
+namespace quillet {
+
+class CWordList;
+
+// Outcome of SelectAbstract.
+struct AbstractSelection {
+  // False: skipped, no abstract heading is written.
+  bool ran = false;
+  // The chosen sentence texts in document order. Each points at a sentence's
+  // own text and stays valid until the list is cleared.
+  std::vector<const char*> texts;
+};
+
+class CAllSentences {
+ public:
+  CAllSentences() = default;
+  virtual ~CAllSentences();
+  CAllSentences(const CAllSentences&) = delete;
+  CAllSentences& operator=(const CAllSentences&) = delete;
+
+  // Appends one sentence made of `text` and `words`. `text` is the caller's
+  // writable NUL-terminated buffer (may be null); its trailing ASCII and
+  // ideographic spaces are overwritten with NUL in place, leading ideographic
+  // spaces are skipped, and the sentence keeps its own copy of the rest. A null,
+  // empty or blank text adds nothing. Every word of the list records the new
+  // sentence (CWord::AddSentence). On return `words` is always null: the list
+  // has moved into the sentence or has been destroyed.
+  void AddSentence(char* text, CWordList*& words);
+
+  // Destroys every sentence with its word list; the list is empty afterwards.
+  void Clear();
+
+  // The sentences in document order, held by value: a sentence keeps its
+  // address until it is destroyed. The container is valid until the next
+  // AddSentence, Clear or SelectAbstract (which may drop the first sentence).
+  const std::deque<CSentence>& Sentences() const { return sentences_; }
+  size_t Size() const { return sentences_.size(); }
+
+  // Scores the sentences, completes their final punctuation, drops the title
+  // sentence and chooses the abstract: candidates above the average score
+  // within maxLength bytes and a quota of trunc(N * ratio) + 1 (so up to
+  // quota + 1 accepted), then topped up in rank order to minLength bytes, even
+  // past maxLength. Skipped (nothing changed) unless 0 < ratio <= 1 and the
+  // list is not empty; skipped too when only the title sentence was there.
+  // A sentence without word entries scores 0 and keeps its text.
+  AbstractSelection SelectAbstract(double ratio, int32_t maxLength, int32_t minLength);
+
+  // Writes the title block ("\r\n\r\n" "标题：" "\r\n" and `title`, which may be
+  // null) and, unless the selection is skipped, the abstract block (heading and
+  // the chosen texts back to back). A null `out` writes nothing and leaves the
+  // list untouched. Write errors are ignored; the stream is neither flushed
+  // nor closed.
+  void WriteAbstract(std::FILE* out, double ratio, int32_t maxLength, int32_t minLength,
+                     const char* title);
+
+ private:
+  // The sentences' texts and compacted word entries; declared first, so
+  // that it outlives the sentences that refer into it.
+  CSentenceStore store_;
+  // A deque adds and drops at the ends without moving the others, and holds
+  // its records in blocks rather than one allocation each.
+  std::deque<CSentence> sentences_;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_SUMMARIZER_SENTENCES_ALL_SENTENCES_H_

@@ -1,0 +1,46 @@
+// CSentence: one sentence of the document, its text, its word entries and its
+// abstract score. Owned by CAllSentences; words refer to it by address.
+#ifndef QUILLET_SUMMARIZER_SENTENCES_SENTENCE_H_
+#define QUILLET_SUMMARIZER_SENTENCES_SENTENCE_H_
+
+#include "summarizer/words/my_str.h"
+#include "summarizer/words/word_list.h"
+
+namespace quillet {
+
+// The text (GBK, NUL-terminated) is the CMyStr base. The sentence owns its
+// word list (the entries only; the CWord records belong to the document's word
+// statistics). A new sentence has no text, no word list and score 0.0.
+class CSentence : public CMyStr {
+ public:
+  CSentence() = default;
+  // Destroys the word list (entries only), then the text.
+  ~CSentence() override;
+
+  // The word entries in text order; null when none were attached. Valid
+  // until the sentence is destroyed.
+  CWordList* Words() const { return hasWords_ ? &words_ : nullptr; }
+  // Takes ownership of `words` (may be null): its entries move into the
+  // sentence and the list object is destroyed; a list attached before is
+  // destroyed.
+  void AttachWords(CWordList* words);
+
+  // Makes `text` (NUL-terminated, `length` bytes) the sentence's text
+  // without copying or owning it; it must outlive the sentence or the next
+  // Set (the sentence list keeps its texts in its store).
+  void UseText(char* text, int32_t length) { Borrow(text, length); }
+
+  // 0.0 until the abstract selection scores the sentence.
+  double Score() const { return score_; }
+  void SetScore(double score) { score_ = score; }
+
+ private:
+  bool hasWords_ = false;  // first, so that it fills the text's padding
+  double score_ = 0.0;
+  // Held in the sentence itself, saving an allocation a sentence.
+  mutable CWordList words_;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_SUMMARIZER_SENTENCES_SENTENCE_H_

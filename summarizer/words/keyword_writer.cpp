@@ -1,0 +1,64 @@
+// The keyword block of the summary file.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "summarizer/words/mut_word_list.h"
+#include "summarizer/words/word.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kPositiveEntries = 29;  // then one more entry, whatever its weight
+// "关键词：" and CR LF in GBK.
+constexpr unsigned char kHeader[] = {0xB9, 0xD8, 0xBC, 0xFC, 0xB4, 0xCA, 0xA3, 0xBA, 0x0D, 0x0A};
+
+// True when the file opens and holds at least one byte. A folder is not a
+// file that opens (as on the system the paths come from).
+bool DocumentHasBytes(const char* path) {
+  if (path == nullptr) return false;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  struct stat info {};
+  long length = 0;
+  if (fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0) {
+    length = std::ftell(file);
+  }
+  std::fclose(file);
+  return length > 0;
+}
+
+// "<keywords>%s</keywords><weight>%f</weight>", the weight with six decimals
+// as the C locale prints it, whatever locale the process runs in.
+void WriteEntry(std::FILE* out, const CWord& word) {
+  char weight[400];
+  const auto result = std::to_chars(weight, weight + sizeof weight - 1, word.weight,
+                                    std::chars_format::fixed, 6);
+  *result.ptr = '\0';
+  std::fputs("<keywords>", out);
+  std::fputs(word.surface.Text(), out);
+  std::fputs("</keywords><weight>", out);
+  std::fputs(weight, out);
+  std::fputs("</weight>", out);
+}
+
+}  // namespace
+
+void CMutWordList::WriteKeywords(std::FILE* out, const char* documentPath) {
+  if (out == nullptr || !DocumentHasBytes(documentPath)) return;
+  RankKeywords();
+  std::fwrite(kHeader, 1, sizeof kHeader, out);
+  int written = 0;
+  int32_t i = Head();
+  while (i != kNone && Entry(i).word->weight > 0 && written < kPositiveEntries) {
+    WriteEntry(out, *Entry(i).word);
+    ++written;
+    i = Next(i);
+  }
+  if (i != kNone) WriteEntry(out, *Entry(i).word);
+}
+
+}  // namespace quillet

@@ -1,0 +1,340 @@
+// The multi-word term search of keyword list 1 (switched on by SetTermSearch;
+// off in Parser). Runs of two or three adjacent words that recur in the head
+// word's sentences become one "/term" word, spliced into those sentences.
+#include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "summarizer/sentences/sentence.h"
+#include "summarizer/words/all_words.h"
+#include "summarizer/words/mut_word_list.h"
+#include "summarizer/words/stop_words.h"
+#include "summarizer/words/word.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kLongestRun = 3;
+constexpr double kCohesion = 0.6;
+
+bool HasTag(const CWord* word, std::initializer_list<const char*> tags) {
+  for (const char* tag : tags) {
+    if (std::strcmp(word->Tag(), tag) == 0) return true;
+  }
+  return false;
+}
+
+bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsTerm(const CWord* word) { return std::strcmp(word->Tag(), "/term") == 0; }
+
+// Whether the word's written form ends (or begins) with a Latin letter.
+bool EndsLatin(const CWord* word) {
+  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  return IsTerm(word) && word->Length() > 0 && IsLatinLetter(word->Text()[word->Length() - 1]);
+}
+bool BeginsLatin(const CWord* word) {
+  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  return IsTerm(word) && IsLatinLetter(word->Text()[0]);
+}
+
+// n / (a + b - n) above the cohesion threshold; a denominator of 0 or less rejects.
+bool Coheres(int64_t n, int64_t a, int64_t b) {
+  const int64_t denominator = a + b - n;
+  return denominator > 0 && static_cast<double>(n) / static_cast<double>(denominator) > kCohesion;
+}
+
+class TermSearch {
+ public:
+  TermSearch(CAllWords* words, const CStopWords* stopWords, uint32_t minCount, const CWordList& candidates)
+      : words_(words), stopWords_(stopWords), minCount_(minCount) {
+    for (const CWordEntry& entry : candidates) {
+      if (entry.word != nullptr) TextId(entry.word);
+    }
+  }
+
+  bool Heads(const CWord* word) const {
+    return word->count >= minCount_ &&
+           !HasTag(word, {"/q", "/u", "/y", "/w", "/e", "/c", "/p", "/r", "/m", "/d"}) && word->Length() >= 2;
+  }
+
+  // Every sentence of the head's list, every entry with the head's text.
+  void Search(CWord* head) {
+    const std::vector<CSentence*>& sentences = head->Sentences();
+    const int32_t headText = TextId(head);
+    headWords_ = sameText_[static_cast<size_t>(headText)];
+    Index(sentences, 0, headText);
+    for (size_t s = 0; s < sentences.size(); ++s) {
+      CWordList* list = sentences[s]->Words();
+      if (list == nullptr) continue;
+      int32_t i = list->Head();
+      while (i != CWordList::kNone) {
+        CWord* term = HasHeadText(list->Entry(i).word) ? TryRun(sentences, s, *list, i) : nullptr;
+        if (term == nullptr) {
+          i = list->Next(i);
+          continue;
+        }
+        Index(sentences, s, headText);
+        // Go on after the new entry; should an overlapping earlier match have
+        // taken this entry, look through the sentence again.
+        i = list->Entry(i).word == term ? list->Next(i) : list->Head();
+      }
+    }
+  }
+
+ private:
+  // The records with the head's text (the head, and the same text under other
+  // tags); a handful at most, so a scan beats a look-up.
+  bool HasHeadText(const CWord* word) const {
+    return std::find(headWords_.begin(), headWords_.end(), word) != headWords_.end();
+  }
+
+  struct Key {
+    const CWord* first;
+    int32_t second;
+    int32_t third;  // -1 for two words
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Place {
+    Key key;
+    uint32_t sentence;
+  };
+
+  // One number per distinct word text (terms included), kept in an open-addressed
+  // table by record address.
+  int32_t TextId(const CWord* word) {
+    if (2 * (idCount_ + 1) > ids_.size()) Grow();
+    const size_t mask = ids_.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
+    for (; ids_[i].word != nullptr; i = (i + 1) & mask) {
+      if (ids_[i].word == word) return ids_[i].id;
+    }
+    const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
+    ids_[i] = {word, text->second};
+    ++idCount_;
+    if (added) sameText_.emplace_back();
+    sameText_[static_cast<size_t>(text->second)].push_back(word);
+    return text->second;
+  }
+
+  void Grow() {
+    std::vector<IdSlot> old(std::max<size_t>(1024, 2 * ids_.size()));
+    old.swap(ids_);
+    const size_t mask = ids_.size() - 1;
+    for (const IdSlot& slot : old) {
+      if (slot.word == nullptr) continue;
+      size_t i = (reinterpret_cast<uintptr_t>(slot.word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
+      while (ids_[i].word != nullptr) i = (i + 1) & mask;
+      ids_[i] = slot;
+    }
+  }
+
+  // Where the runs that begin with the head's text occur in sentences[from..]
+  // (two and three words); other runs are looked up when asked for.
+  void Index(const std::vector<CSentence*>& sentences, size_t from, int32_t headText) {
+    sentences_ = &sentences;
+    from_ = from;
+    headText_ = headText;
+    places_.clear();
+    otherPlaces_.clear();
+    for (size_t s = from; s < sentences.size(); ++s) {
+      const CWordList* list = sentences[s]->Words();
+      if (list == nullptr) continue;
+      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
+        const int32_t j = list->Next(i);
+        if (j == CWordList::kNone) break;
+        const CWord* first = list->Entry(i).word;
+        if (!HasHeadText(first)) continue;
+        const int32_t second = TextId(list->Entry(j).word);
+        places_.push_back({{first, second, -1}, static_cast<uint32_t>(s)});
+        const int32_t k = list->Next(j);
+        if (k != CWordList::kNone) {
+          places_.push_back({{first, second, TextId(list->Entry(k).word)}, static_cast<uint32_t>(s)});
+        }
+      }
+    }
+    // By run, and within a run by sentence (scan order is sentence order).
+    std::stable_sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
+  }
+
+  // Occurrences in the current and later sentences: the first word with the
+  // same text and tag (the same record), the others with the same texts.
+  int64_t Places(const Key& key, size_t from) {
+    if (!HasHeadText(key.first)) {
+      const std::vector<uint32_t>& at = OtherPlaces(key);
+      return at.end() - std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(from));
+    }
+    const auto byPlace = [](const Place& a, const Place& b) {
+      return a.key < b.key || (a.key == b.key && a.sentence < b.sentence);
+    };
+    const auto first = std::lower_bound(places_.begin(), places_.end(), Place{key, static_cast<uint32_t>(from)}, byPlace);
+    const auto end = std::upper_bound(first, places_.end(), Place{key, UINT32_MAX}, byPlace);
+    return end - first;
+  }
+
+  // Sentences (one entry per place) of a two-word run not led by the head's text.
+  const std::vector<uint32_t>& OtherPlaces(const Key& key) {
+    auto [it, added] = otherPlaces_.try_emplace(key);
+    if (!added) return it->second;
+    for (size_t s = from_; s < sentences_->size(); ++s) {
+      const CWordList* list = (*sentences_)[s]->Words();
+      if (list == nullptr) continue;
+      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
+        const int32_t j = list->Next(i);
+        if (j == CWordList::kNone) break;
+        if (list->Entry(i).word == key.first && TextId(list->Entry(j).word) == key.second) {
+          it->second.push_back(static_cast<uint32_t>(s));
+        }
+      }
+    }
+    return it->second;
+  }
+
+  std::string Join(CWord* const* parts, int length) const {
+    std::string text = parts[0]->surface.Text();
+    for (int k = 1; k < length; ++k) {
+      if (EndsLatin(parts[k - 1]) && BeginsLatin(parts[k])) text += ' ';
+      text += parts[k]->surface.Text();
+    }
+    return text;
+  }
+
+  // The longest acceptable run from entry i, formed and spliced; null if none.
+  CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWordList& list, int32_t i) {
+    CWord* parts[kLongestRun] = {};
+    int available = 0;
+    for (int32_t e = i; e != CWordList::kNone && available < kLongestRun; e = list.Next(e)) {
+      parts[available++] = list.Entry(e).word;
+    }
+    for (int length = available; length >= 2; --length) {
+      // The count first: it needs no word record, and most runs fail it.
+      const int32_t second = TextId(parts[1]);
+      const int32_t third = length == 3 ? TextId(parts[2]) : -1;
+      const int64_t n = Places({parts[0], second, third}, s);
+      if (n < static_cast<int64_t>(minCount_)) continue;
+      if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
+      CWord* last = parts[length - 1];
+      if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
+      if (IsStopText(last, length == 3 ? third : second)) continue;
+      const std::string text = Join(parts, length);
+      if (textIds_.count(text) != 0) continue;
+      if (!Accepted(parts, length, n, s)) continue;
+      CWord* term = FormTerm(parts, length, static_cast<uint32_t>(n), text);
+      Splice(sentences, s, parts, length, term);
+      return term;
+    }
+    return nullptr;
+  }
+
+  // Whether the word's text is a stop word, looked up once a text.
+  bool IsStopText(const CWord* word, int32_t text) {
+    if (stopWords_ == nullptr) return false;
+    const size_t i = static_cast<size_t>(text);
+    if (i >= stopByText_.size()) stopByText_.resize(i + 1, kNotLookedUp);
+    if (stopByText_[i] == kNotLookedUp) stopByText_[i] = stopWords_->IsStopWord(word->Text()) ? 1 : 0;
+    return stopByText_[i] == 1;
+  }
+
+  static bool HoldsPunctuation(CWord* const* parts, int length) {
+    for (int k = 0; k < length; ++k) {
+      if (HasTag(parts[k], {"/w"})) return true;
+    }
+    return false;
+  }
+
+  bool Accepted(CWord* const* parts, int length, int64_t n, size_t s) {
+    if (n < static_cast<int64_t>(minCount_)) return false;
+    if (std::strcmp(parts[0]->Tag(), "/nr") == 0) return true;
+    if (length == 2) return Coheres(n, parts[0]->count, parts[1]->count);
+    const int32_t second = TextId(parts[1]);
+    const int32_t third = TextId(parts[2]);
+    return Coheres(n, Places({parts[0], second, -1}, s), parts[2]->count) &&
+           Coheres(n, Places({parts[1], third, -1}, s), parts[0]->count);
+  }
+
+  CWord* FormTerm(CWord* const* parts, int length, uint32_t n, const std::string& text) {
+    CWord* term = words_->AddWord(text.c_str());
+    term->count = n;
+    term->SetTag("/term");
+    int64_t values = 0;
+    for (int k = 0; k < length; ++k) values += parts[k]->value;
+    term->value = static_cast<int32_t>(values / length);
+    for (int kind = 0; kind < kCountedFormatKinds; ++kind) {
+      uint16_t least = parts[0]->formats[kind];
+      for (int k = 1; k < length; ++k) least = std::min(least, parts[k]->formats[kind]);
+      term->formats[kind] = least;
+    }
+    // A part that stands twice in the run loses n twice.
+    for (int k = 0; k < length; ++k) {
+      CWord* part = parts[k];
+      part->count = part->count > n ? part->count - n : 0;
+      if (part->formats[kFormatLinkText] > part->count) {
+        part->formats[kFormatLinkText] = static_cast<uint16_t>(part->count);
+      }
+    }
+    int64_t remaining = 0;
+    for (int k = 0; k < length; ++k) remaining += parts[k]->count;
+    term->termBase = n + static_cast<double>(remaining) / length;
+    TextId(term);
+    return term;
+  }
+
+  // Every run with the same texts in the current and later sentences becomes
+  // one entry for the term.
+  void Splice(const std::vector<CSentence*>& sentences, size_t from, CWord* const* parts, int length, CWord* term) {
+    int32_t texts[kLongestRun];
+    for (int k = 0; k < length; ++k) texts[k] = TextId(parts[k]);
+    for (size_t s = from; s < sentences.size(); ++s) {
+      CWordList* list = sentences[s]->Words();
+      if (list == nullptr) continue;
+      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
+        int k = 0;
+        for (int32_t e = i; k < length && e != CWordList::kNone && TextId(list->Entry(e).word) == texts[k];
+             e = list->Next(e)) {
+          ++k;
+        }
+        if (k < length) continue;
+        list->ReplaceRun(i, length, term, 0);
+        term->AddSentence(sentences[s]);
+      }
+    }
+  }
+
+  CAllWords* words_;
+  const CStopWords* stopWords_;
+  uint32_t minCount_;
+  struct IdSlot {
+    const CWord* word = nullptr;
+    int32_t id = 0;
+  };
+  std::vector<IdSlot> ids_;
+  size_t idCount_ = 0;
+  std::unordered_map<std::string, int32_t> textIds_;
+  std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
+  static constexpr int8_t kNotLookedUp = -1;
+  std::vector<int8_t> stopByText_;  // by text: 1 a stop word, 0 not, or kNotLookedUp
+  std::vector<Place> places_;  // sorted by run, then sentence
+  std::map<Key, std::vector<uint32_t>> otherPlaces_;
+  const std::vector<CSentence*>* sentences_ = nullptr;
+  size_t from_ = 0;
+  int32_t headText_ = -1;
+  std::vector<const CWord*> headWords_;
+};
+
+}  // namespace
+
+void CMutWordList::SearchTerms() {
+  if (words_ == nullptr) return;
+  TermSearch search(words_, stopWords_, minCount_, *this);
+  for (const CWordEntry& entry : *this) {
+    if (entry.word != nullptr && search.Heads(entry.word)) search.Search(entry.word);
+  }
+}
+
+}  // namespace quillet

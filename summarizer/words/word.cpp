@@ -1,0 +1,77 @@
+#include "summarizer/words/word.h"
+
+#include <cstring>
+
+namespace quillet {
+namespace {
+
+// Small either way: 0, -1, 1, -2, ... become 0, 1, 2, 3, ...
+uint64_t ZigZag(uint64_t value) { return (value << 1) ^ (0 - (value >> 63)); }
+uint64_t UnZigZag(uint64_t code) { return (code >> 1) ^ (0 - (code & 1)); }
+
+}  // namespace
+
+void CWord::AddOccurrence(int32_t kind) {
+  if (kind < 0) return;
+  if (kind < kCountedFormatKinds) {
+    ++formats[kind];
+  } else {
+    ++count;
+  }
+}
+
+void CWord::AddSentence(CSentence* sentence) {
+  if (sentenceCount_ > 0 && lastSentence_ == sentence) return;
+  const uint64_t difference = reinterpret_cast<uintptr_t>(sentence) - reinterpret_cast<uintptr_t>(lastSentence_);
+  if (difference % kSentenceAlign == 0) {
+    // Records are allocated aligned: the difference in units, as an even code.
+    const uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(difference) / static_cast<int64_t>(kSentenceAlign));
+    PushCode(ZigZag(units) << 1);
+  } else {
+    PushCode(1);  // the odd code: the whole difference follows
+    PushCode(ZigZag(difference));
+  }
+  lastSentence_ = sentence;
+  ++sentenceCount_;
+  if (sentences_ != nullptr) sentences_->push_back(sentence);
+}
+
+const std::vector<CSentence*>& CWord::Sentences() const {
+  if (sentences_ != nullptr) return *sentences_;
+  sentences_ = std::make_unique<std::vector<CSentence*>>();
+  sentences_->reserve(sentenceCount_);
+  uintptr_t address = 0;
+  for (size_t i = 0; i < sentenceCodes_.size();) {
+    const uint64_t code = ReadCode(i);
+    if (code == 1) {
+      address += UnZigZag(ReadCode(i));
+    } else {
+      address += UnZigZag(code >> 1) * kSentenceAlign;
+    }
+    sentences_->push_back(reinterpret_cast<CSentence*>(address));
+  }
+  return *sentences_;
+}
+
+void CWord::PushCode(uint64_t code) {
+  for (; code >= 0x80; code >>= 7) sentenceCodes_.push_back(static_cast<uint8_t>(code | 0x80));
+  sentenceCodes_.push_back(static_cast<uint8_t>(code));
+}
+
+uint64_t CWord::ReadCode(size_t& i) const {
+  uint64_t code = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = sentenceCodes_[i++];
+    code |= uint64_t{byte & 0x7Fu} << shift;
+    if (byte < 0x80) return code;
+  }
+}
+
+void CWord::SetTag(const char* tag) {
+  if (tag == nullptr) tag = "";
+  const size_t n = strnlen(tag, kTagBytes - 1);
+  std::memcpy(tag_, tag, n);
+  tag_[n] = '\0';
+}
+
+}  // namespace quillet

@@ -1,0 +1,128 @@
+// The compact stores of word references: a word's sentence list (address
+// differences) and a word list's block (in order, or linked once an entry
+// goes elsewhere than the tail), checked against plain vectors.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "summarizer/words/all_words.h"
+#include "summarizer/words/mut_word_list.h"
+#include "summarizer/words/word.h"
+#include "summarizer/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+CSentence* At(uintptr_t address) { return reinterpret_cast<CSentence*>(address); }
+
+TEST(WordSentencesTest, AddressesComeBackExactly) {
+  struct Case {
+    const char* name;
+    std::vector<uintptr_t> added, want;
+  };
+  const uintptr_t far = uintptr_t{1} << 47;
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"rising, repeats dropped", {0x1000, 0x1000, 0x1030, 0x1030, 0x1030, 0x9000}, {0x1000, 0x1030, 0x9000}},
+      {"falling", {0x9000, 0x1000, 0x10, 0x8}, {0x9000, 0x1000, 0x10, 0x8}},
+      {"far apart both ways", {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}, {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}},
+      {"a repeat only counts behind itself", {0x40, 0x50, 0x40}, {0x40, 0x50, 0x40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWord word;
+    for (uintptr_t a : c.added) word.AddSentence(At(a));
+    std::vector<CSentence*> want;
+    for (uintptr_t a : c.want) want.push_back(At(a));
+    EXPECT_EQ(word.Sentences(), want);
+  }
+}
+
+TEST(WordSentencesTest, DecodedListKeepsGrowing) {
+  CWord word;
+  word.AddSentence(At(0x100));
+  const std::vector<CSentence*>& seen = word.Sentences();
+  word.AddSentence(At(0x100));
+  word.AddSentence(At(0x80));
+  EXPECT_EQ(&word.Sentences(), &seen);
+  EXPECT_EQ(seen, (std::vector<CSentence*>{At(0x100), At(0x80)}));
+}
+
+std::vector<CWord*> Walk(const CWordList& list) {
+  std::vector<CWord*> out;
+  for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) out.push_back(list.Entry(i).word);
+  return out;
+}
+
+// Outside storage for compacted entries: a heap block each, so that the
+// address sanitizer reports a write past one or a free of one by the list.
+struct BlockStorage : CEntryStorage {
+  std::vector<std::unique_ptr<uint32_t[]>> blocks;
+  void* Take(size_t bytes) override {
+    blocks.push_back(std::make_unique<uint32_t[]>((bytes + 3) / 4));
+    return blocks.back().get();
+  }
+};
+
+// Random runs replaced in an appended list, in a linked one (a sorted list
+// whose counts make every entry go to the front) and in a compacted one
+// (words of a document's word table, kept as numbers without their extra
+// values, in the list's own block or in outside storage; a word from
+// elsewhere turns it back), against a vector.
+TEST(WordListStorageTest, ReplaceRunMatchesVector) {
+  std::mt19937 random(7);
+  std::vector<CWord> loose(40);
+  for (size_t k = 0; k < loose.size(); ++k) loose[k].count = static_cast<uint32_t>(k);
+  CAllWords document;
+  std::vector<CWord*> tabled;
+  for (int k = 0; k < 40; ++k) tabled.push_back(document.AddWord(("w" + std::to_string(k) + "/n").c_str()));
+  for (int round = 0; round < 300; ++round) {
+    const int mode = round % 4;  // 0 appended, 1 linked, 2 compacted, 3 compacted into storage
+    BlockStorage storage;  // outlives the lists
+    CWordList plain;
+    CMutWordList sorted;
+    CWordList& list = mode == 1 ? static_cast<CWordList&>(sorted) : plain;
+    std::vector<CWord*> words;
+    for (size_t k = 0; k < loose.size(); ++k) words.push_back(mode >= 2 ? tabled[k] : &loose[k]);
+    std::vector<CWord*> model;
+    const size_t n = 1 + random() % 12;
+    for (size_t k = 0; k < n; ++k) {
+      // Rising counts: the sorted list puts each new word at the head.
+      list.Add(words[k], static_cast<int32_t>(k) - 5);
+      if (mode == 1) model.insert(model.begin(), words[k]); else model.push_back(words[k]);
+    }
+    if (mode >= 2) {
+      list.ShrinkToFit(mode == 3 ? &storage : nullptr);
+      ASSERT_EQ(Walk(list), model) << "round " << round;
+      ASSERT_EQ(storage.blocks.size(), mode == 3 ? 1u : 0u);
+    }
+    // Entry i was added i-th; a compacted list keeps word numbers only.
+    for (int32_t i = list.Head(); i != CWordList::kNone; i = list.Next(i)) {
+      ASSERT_EQ(list.Entry(i).extra, mode >= 2 ? 0 : i - 5) << "round " << round;
+    }
+    for (int cut = 0; cut < 3 && !model.empty(); ++cut) {
+      const size_t at = random() % model.size();
+      const int32_t count = 1 + static_cast<int32_t>(random() % 4);
+      int32_t i = list.Head();
+      for (size_t k = 0; k < at; ++k) i = list.Next(i);
+      CWord* term = cut == 2 && round % 8 >= 6 ? &loose[30] : words[20 + cut];
+      list.ReplaceRun(i, count, term, 0);
+      const size_t end = std::min(model.size(), at + static_cast<size_t>(count));
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(end));
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), term);
+      ASSERT_EQ(list.Entry(i).word, term);
+      ASSERT_EQ(Walk(list), model) << "round " << round;
+      ASSERT_EQ(list.Entry(list.Tail()).word, model.back());
+    }
+    list.Append(words[39], 0);
+    model.push_back(words[39]);
+    ASSERT_EQ(Walk(list), model) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace quillet
