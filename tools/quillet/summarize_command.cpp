@@ -62,7 +62,7 @@ class DocumentSummarizer {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
       if (!Ready()) return Failure(setup_error_);
-      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
+      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
       if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
     }
     output_->Truncate();
