@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need (run as root).
-# Packages already present are not fetched again.
+# Installs the Debian packages that building and testing need (through sudo
+# when not run as root), and the npm package of the browser test.
+# What is already present is not fetched again.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -22,4 +23,15 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi
+
+# tests/browser: playwright-core, owned by the user who runs the tests (not by
+# root when this script was started with sudo).
+browser="$(cd "$(dirname "$0")/.." && pwd)/tests/browser"
+if [ ! -d "$browser/node_modules" ]; then
+  if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    (cd "$browser" && sudo -u "$SUDO_USER" npm ci --no-audit --no-fund)
+  else
+    (cd "$browser" && npm ci --no-audit --no-fund)
+  fi
 fi

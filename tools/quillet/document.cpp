@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace quillet::cli {
 namespace {
@@ -21,7 +23,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool ReadFd(int fd, std::string* out, std::string* error) {
+std::string TooLarge(uint64_t max_bytes) {
+  return "larger than the input limit of " + SizeText(max_bytes) + " (change it with --max-input-size)";
+}
+
+// Reads to the end, or fails once more than max_bytes came.
+bool ReadFd(int fd, std::string* out, std::string* error, uint64_t max_bytes) {
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
@@ -31,8 +38,25 @@ bool ReadFd(int fd, std::string* out, std::string* error) {
       return false;
     }
     if (n == 0) return true;
+    if (static_cast<uint64_t>(n) > max_bytes - std::min<uint64_t>(out->size(), max_bytes)) {
+      out->clear();
+      *error = TooLarge(max_bytes);
+      return false;
+    }
     out->append(buf, static_cast<size_t>(n));
   }
+}
+
+// Why a file of this type is not read, or "" for a regular file.
+std::string Refusal(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "is a folder";
+  const char* what = S_ISFIFO(mode)   ? "a FIFO"
+                     : S_ISSOCK(mode) ? "a socket"
+                     : S_ISCHR(mode)  ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                                      : "a special file";
+  return std::string("is ") + what + ", not a regular file (give - to read standard input)";
 }
 
 }  // namespace
@@ -58,22 +82,44 @@ DocKind SniffKind(std::string_view bytes) {
   return (i < bytes.size() && bytes[i] == '<') ? DocKind::kHtml : DocKind::kText;
 }
 
-bool ReadInput(const std::string& path, std::string* out, std::string* error) {
+std::string SizeText(uint64_t bytes) {
+  constexpr std::array<std::pair<int, char>, 3> kUnits = {{{30, 'G'}, {20, 'M'}, {10, 'K'}}};
+  for (const auto& [shift, unit] : kUnits) {
+    if (bytes >= (uint64_t{1} << shift) && bytes % (uint64_t{1} << shift) == 0) {
+      return std::to_string(bytes >> shift) + unit;
+    }
+  }
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool ReadInput(const std::string& path, std::string* out, std::string* error, uint64_t max_bytes) {
   out->clear();
-  if (path == "-") return ReadFd(STDIN_FILENO, out, error);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (path == "-") return ReadFd(STDIN_FILENO, out, error, max_bytes);
+  // The type is known before opening, and the open cannot block (O_NONBLOCK)
+  // should the file be swapped for a FIFO in between; fstat then decides.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (std::string why = Refusal(st.st_mode); !why.empty()) {
+    *error = std::move(why);
+    return false;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     *error = std::strerror(errno);
     return false;
   }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  std::string why = fstat(fd, &st) != 0 ? std::strerror(errno) : Refusal(st.st_mode);
+  if (why.empty() && static_cast<uint64_t>(st.st_size) > max_bytes) why = TooLarge(max_bytes);
+  if (!why.empty()) {
     close(fd);
-    *error = "is a folder";
+    *error = std::move(why);
     return false;
   }
-  if (fstat(fd, &st) == 0 && st.st_size > 0) out->reserve(static_cast<size_t>(st.st_size));
-  const bool ok = ReadFd(fd, out, error);
+  if (st.st_size > 0) out->reserve(static_cast<size_t>(st.st_size));
+  const bool ok = ReadFd(fd, out, error, max_bytes);
   close(fd);
   return ok;
 }

@@ -105,6 +105,20 @@ class Converter {
     return out;
   }
 
+  // Appends the conversion of a short text to out. RETURNS: false, leaving
+  // out as it was, when any of it cannot be converted.
+  bool ConvertExact(std::string_view text, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buf[16];
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* o = buf;
+    size_t o_left = sizeof(buf);
+    if (iconv(cd_, &in, &in_left, &o, &o_left) == static_cast<size_t>(-1) || in_left != 0) return false;
+    out.append(buf, static_cast<size_t>(o - buf));
+    return true;
+  }
+
  private:
   iconv_t cd_;
 };
@@ -172,7 +186,113 @@ std::string CharsetValueAt(std::string_view tag, size_t pos) {
   return std::string(tag.substr(pos, end - pos));
 }
 
+// Appends the UTF-8 form of a code point (REQUIRES: a scalar value).
+void AppendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The code point of the reference "&#...;" at text[at], and its length in
+// bytes. RETURNS: nullopt when no complete reference to a scalar value above
+// 255 starts there.
+std::optional<std::pair<uint32_t, size_t>> ReferenceAt(std::string_view text, size_t at) {
+  constexpr size_t kMaxDigits = 10;  // leading zeros allowed, no overflow
+  size_t i = at + 2;
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const size_t first = i;
+  uint64_t cp = 0;
+  for (; i < text.size() && i - first < kMaxDigits; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) break;
+    cp = cp * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+  }
+  if (i == first || i >= text.size() || text[i] != ';') return std::nullopt;
+  if (cp <= 0xFF || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return std::make_pair(static_cast<uint32_t>(cp), i + 1 - at);
+}
+
+// ToEngineText without the references; *as_it_came tells that the bytes were
+// taken as GBK with neither a declaration nor a conversion (--encoding gbk,
+// or undeclared text that is not UTF-8).
+GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, bool* as_it_came) {
+  *as_it_came = false;
+  if (choice == EncodingChoice::kGbk) {
+    *as_it_came = true;
+    return GbkText{std::string(bytes), false, "gbk"};
+  }
+  if (choice == EncodingChoice::kUtf8) return FromUtf8(bytes);
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes);
+  if (bytes.size() >= 2) {
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+      if (std::optional<std::string> gbk = ConvertToGbk(bytes, "utf-16")) {
+        return GbkText{std::move(*gbk), true, "utf-16"};
+      }
+    }
+  }
+  if (is_html) {
+    if (std::optional<std::string> declared = DeclaredCharset(bytes)) {
+      if (IsGbkFamily(*declared)) return GbkText{std::string(bytes), false, *declared};
+      if (IsUtf8Name(*declared)) return FromUtf8(bytes);
+      if (std::optional<std::string> gbk = ConvertToGbk(bytes, *declared)) {
+        return GbkText{std::move(*gbk), false, *declared};
+      }
+    }
+  }
+  if (LooksLikeUtf8(bytes)) return FromUtf8(bytes);
+  *as_it_came = true;
+  return GbkText{std::string(bytes), false, "gbk"};
+}
+
 }  // namespace
+
+std::string DecodeCharacterReferences(std::string_view gbk) {
+  // '&' (0x26) is never the second byte of a GBK character, so the text can
+  // be searched bytewise.
+  size_t amp = gbk.find("&#");
+  if (amp == std::string_view::npos) return std::string(gbk);
+  Converter cd("GBK", "UTF-8");
+  if (!cd.ok()) return std::string(gbk);
+  std::string out;
+  out.reserve(gbk.size());
+  std::string utf8;
+  size_t done = 0;
+  for (; amp != std::string_view::npos; amp = gbk.find("&#", amp + 1)) {
+    if (amp < done) continue;
+    const auto ref = ReferenceAt(gbk, amp);
+    if (!ref) continue;
+    utf8.clear();
+    AppendUtf8(ref->first, utf8);
+    const size_t kept = out.size();
+    out.append(gbk.substr(done, amp - done));
+    if (!cd.ConvertExact(utf8, out)) {
+      out.resize(kept);  // GBK lacks it: the reference stays as written
+      continue;
+    }
+    done = amp + ref->second;
+  }
+  out.append(gbk.substr(done));
+  return out;
+}
 
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name) {
   const std::string n = LowerCopy(name);
@@ -214,30 +334,11 @@ std::optional<std::string> ConvertToGbk(std::string_view text, const std::string
   return Utf8ToGbk(*utf8);
 }
 
-GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html) {
-  if (choice == EncodingChoice::kGbk) return GbkText{std::string(bytes), false, "gbk"};
-  if (choice == EncodingChoice::kUtf8) return FromUtf8(bytes);
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes);
-  if (bytes.size() >= 2) {
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    const auto b1 = static_cast<unsigned char>(bytes[1]);
-    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-      if (std::optional<std::string> gbk = ConvertToGbk(bytes, "utf-16")) {
-        return GbkText{std::move(*gbk), true, "utf-16"};
-      }
-    }
-  }
-  if (is_html) {
-    if (std::optional<std::string> declared = DeclaredCharset(bytes)) {
-      if (IsGbkFamily(*declared)) return GbkText{std::string(bytes), false, *declared};
-      if (IsUtf8Name(*declared)) return FromUtf8(bytes);
-      if (std::optional<std::string> gbk = ConvertToGbk(bytes, *declared)) {
-        return GbkText{std::move(*gbk), false, *declared};
-      }
-    }
-  }
-  if (LooksLikeUtf8(bytes)) return FromUtf8(bytes);
-  return GbkText{std::string(bytes), false, "gbk"};
+GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html, bool decode_references) {
+  bool as_it_came = false;
+  GbkText text = ReadAsGbk(bytes, choice, is_html, &as_it_came);
+  if (decode_references && is_html && !as_it_came) text.bytes = DecodeCharacterReferences(text.bytes);
+  return text;
 }
 
 std::string GbkToUtf8(std::string_view gbk) {

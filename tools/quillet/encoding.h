@@ -38,7 +38,16 @@ std::optional<std::string> DeclaredCharset(std::string_view html);
 // text that reads as UTF-8 (multi-byte sequences, at most one bad byte per
 // 100 of them, a character cut off at the end allowed); otherwise GBK, passed
 // on unchanged.
-GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html);
+// decode_references: in an HTML page read as UTF-8, UTF-16 or its declared
+// charset (not one passed on as GBK without a declaration, nor one named GBK
+// with --encoding), DecodeCharacterReferences is applied to the result.
+GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html, bool decode_references = false);
+
+// Numeric character references above 255 ("&#20013;", "&#x4E2D;", with the
+// ";") in GBK text become the character's GBK bytes when GBK holds it. Any
+// other reference (255 or below, a character GBK lacks, no ";") is kept as
+// written, for the engine to read.
+std::string DecodeCharacterReferences(std::string_view gbk);
 
 // Converts text in the named charset to GBK, with the replacements above.
 // RETURNS: nullopt when iconv does not know the charset.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quillet/data_check.h"
 #include "quillet/fixed_paths.h"
 #include "tools/quillet/registration.h"
 #include "tools/quillet/segment_command.h"
@@ -46,6 +47,15 @@ int RunParserCommand() {
   return 0;
 }
 
+// The commands that run the engine first make sure that its data is there:
+// without it the engine would quietly cut every character alone.
+bool DataFolderUsable() {
+  const std::string problem = quillet::api::CheckDataFolder();
+  if (problem.empty()) return true;
+  quillet::cli::ReportError(problem.c_str());
+  return false;
+}
+
 int Main(int argc, char** argv) {
   CLI::App app{"Summarize and segment Chinese and English documents."};
   app.name("quillet");
@@ -69,6 +79,10 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
   summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N worker processes (output stays in input order)")
       ->check(CLI::Range(1, 256));
+  summarize->add_option("--max-input-size", sum.max_input_bytes,
+                        "Largest document to read, in bytes or with K, M or G (default 256M)")
+      ->transform(CLI::AsSizeValue(false))
+      ->check(CLI::PositiveNumber);
   bool no_terms = false;
   summarize->add_flag("--no-terms", no_terms,
                       "Single-word keywords only: no multi-word terms (raw output is then Parser's summary file)");
@@ -83,6 +97,10 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
   segment->add_option("--output-encoding", seg_output_encoding, "gbk or utf-8 (default: the input's encoding)")
       ->check(CLI::IsMember(kOutputEncodings, CLI::ignore_case));
+  segment->add_option("--max-input-size", seg.max_input_bytes,
+                      "Largest input to read, in bytes or with K, M or G (default 256M)")
+      ->transform(CLI::AsSizeValue(false))
+      ->check(CLI::PositiveNumber);
 
   app.add_subcommand("parser", "Run Parser on its fixed files under the c:\\ mapping (QUILLET_DRIVE_C)");
   app.add_subcommand("register", "Register the control (DllRegisterServer)");
@@ -102,6 +120,8 @@ int Main(int argc, char** argv) {
     return kUsageError;
   }
 
+  const bool runs_engine = *summarize || *segment || (*serve && serve_options.worker_fd < 0);
+  if (runs_engine && !DataFolderUsable()) return 1;
   if (*summarize) {
     sum.format = sum_format == "json"  ? quillet::cli::SummaryFormat::kJson
                  : sum_format == "raw" ? quillet::cli::SummaryFormat::kRaw

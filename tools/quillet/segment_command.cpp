@@ -43,7 +43,7 @@ int RunSegment(const SegmentOptions& options) {
   std::string bytes;
   std::string reason;
   const std::string name = options.input == "-" ? std::string("standard input") : options.input;
-  if (!ReadInput(options.input, &bytes, &reason)) {
+  if (!ReadInput(options.input, &bytes, &reason, options.max_input_bytes)) {
     ReportError((name + ": " + reason).c_str());
     return 1;
   }

@@ -3,9 +3,11 @@
 #ifndef QUILLET_TOOLS_QUILLET_SEGMENT_COMMAND_H_
 #define QUILLET_TOOLS_QUILLET_SEGMENT_COMMAND_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tools/quillet/document.h"
 #include "tools/quillet/encoding.h"
 
 namespace quillet::api {
@@ -19,9 +21,11 @@ struct SegmentOptions {
   std::string output;  // empty: standard output
   EncodingChoice encoding = EncodingChoice::kAuto;
   EncodingChoice output_encoding = EncodingChoice::kAuto;  // auto: the input's
+  uint64_t max_input_bytes = kDefaultMaxInputBytes;        // larger input fails
 };
 
-// RETURNS: the exit status, 0 or 1 (unreadable input, unwritable output).
+// RETURNS: the exit status, 0 or 1 (unreadable or too large input,
+// unwritable output).
 int RunSegment(const SegmentOptions& options);
 
 // Whether a word is only blanks (ASCII white space or ideographic spaces);

@@ -53,7 +53,7 @@ class DocumentSummarizer {
       std::string reason;
       if (file == "-") {
         bytes = *stdin_bytes_;
-      } else if (!ReadInput(file, &bytes, &reason)) {
+      } else if (!ReadInput(file, &bytes, &reason, options_.max_input_bytes)) {
         return Failure(reason);
       }
       kind = options_.type;
@@ -62,7 +62,7 @@ class DocumentSummarizer {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
       if (!Ready()) return Failure(setup_error_);
-      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml);
+      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
       if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
     }
     output_->Truncate();
@@ -130,7 +130,7 @@ int RunSummarize(const SummarizeOptions& options) {
   for (const std::string& f : options.files) {
     if (f != "-") continue;
     std::string reason;
-    if (!ReadInput("-", &stdin_bytes, &reason)) {
+    if (!ReadInput("-", &stdin_bytes, &reason, options.max_input_bytes)) {
       ReportError(("standard input: " + reason).c_str());
       return 1;
     }

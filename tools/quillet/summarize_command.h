@@ -4,6 +4,7 @@
 #ifndef QUILLET_TOOLS_QUILLET_SUMMARIZE_COMMAND_H_
 #define QUILLET_TOOLS_QUILLET_SUMMARIZE_COMMAND_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct SummarizeOptions {
   EncodingChoice encoding = EncodingChoice::kAuto;
   int jobs = 1;
   bool terms = true;               // false: single-word keywords, Parser's summary file
+  uint64_t max_input_bytes = kDefaultMaxInputBytes;  // a larger document fails
 };
 
 // RETURNS: the exit status: 0, or 1 when any document or the output failed

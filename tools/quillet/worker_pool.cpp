@@ -55,16 +55,22 @@ struct Worker {
   std::optional<size_t> task;
 };
 
+// Never returns to the caller's frames: whatever happens, the worker ends with
+// _exit, so no object of the parent's (an output file) is destroyed here.
 [[noreturn]] void WorkerMain(int task_fd, int result_fd, const RunnerFactory& make_runner) {
-  TaskRunner run = make_runner();
-  uint64_t index = 0;
-  while (ReadAll(task_fd, &index, sizeof index)) {
-    TaskResult r = run(static_cast<size_t>(index));
-    const Header h{index, r.failed ? 1u : 0u, r.output.size(), r.error.size()};
-    if (!WriteAll(result_fd, &h, sizeof h) || !WriteAll(result_fd, r.output.data(), r.output.size()) ||
-        !WriteAll(result_fd, r.error.data(), r.error.size())) {
-      _exit(1);
+  try {
+    TaskRunner run = make_runner();
+    uint64_t index = 0;
+    while (ReadAll(task_fd, &index, sizeof index)) {
+      TaskResult r = run(static_cast<size_t>(index));
+      const Header h{index, r.failed ? 1u : 0u, r.output.size(), r.error.size()};
+      if (!WriteAll(result_fd, &h, sizeof h) || !WriteAll(result_fd, r.output.data(), r.output.size()) ||
+          !WriteAll(result_fd, r.error.data(), r.error.size())) {
+        _exit(1);
+      }
     }
+  } catch (...) {
+    _exit(1);  // the parent reports the task as failed
   }
   _exit(0);
 }

@@ -1,20 +1,29 @@
 // Runs the built quillet program on small fixtures, with the drive root in a
 // temporary folder holding the golden data files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_drive.h"
@@ -49,6 +58,8 @@ struct RunOptions {
   std::string stdin_bytes;
   long file_size_limit = -1;  // RLIMIT_FSIZE for the program, bytes
   long memory_limit = -1;     // RLIMIT_AS for the program, bytes
+  unsigned timeout_seconds = 0;  // > 0: SIGALRM ends a program that hangs (and its workers)
+  bool own_group = false;     // the program leads a process group of its own
 };
 
 class CommandTest : public ::testing::Test {
@@ -64,7 +75,10 @@ class CommandTest : public ::testing::Test {
   std::string Work(const std::string& name) const { return work_ + "/" + name; }
 
   // Runs the program with args; the drive root comes through the environment.
-  Result Run(const std::vector<std::string>& args, const RunOptions& opt = {}) {
+  Result Run(const std::vector<std::string>& args, const RunOptions& opt = {}) { return Finish(Start(args, opt)); }
+
+  // Starts the program; Finish waits for it.
+  pid_t Start(const std::vector<std::string>& args, const RunOptions& opt = {}) {
     const std::string in = drive_.root() + "/.stdin", out = drive_.root() + "/.stdout",
                       err = drive_.root() + "/.stderr";
     WriteFile(in, opt.stdin_bytes);
@@ -73,6 +87,8 @@ class CommandTest : public ::testing::Test {
       const int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                           open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
       for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+      for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);  // as from a terminal
+      if (opt.own_group || opt.timeout_seconds > 0) setpgid(0, 0);
       if (opt.file_size_limit >= 0) {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
         const rlimit lim{static_cast<rlim_t>(opt.file_size_limit), static_cast<rlim_t>(opt.file_size_limit)};
@@ -82,16 +98,27 @@ class CommandTest : public ::testing::Test {
         const rlimit lim{static_cast<rlim_t>(opt.memory_limit), static_cast<rlim_t>(opt.memory_limit)};
         setrlimit(RLIMIT_AS, &lim);
       }
+      if (opt.timeout_seconds > 0) alarm(opt.timeout_seconds);  // kept across exec
       std::vector<char*> argv{const_cast<char*>(QUILLET_PROGRAM)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(QUILLET_PROGRAM, argv.data());
       _exit(127);
     }
+    if (opt.own_group || opt.timeout_seconds > 0) groups_.push_back(pid);
+    return pid;
+  }
+
+  Result Finish(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
+    if (std::find(groups_.begin(), groups_.end(), pid) != groups_.end()) {
+      kill(-pid, SIGKILL);  // workers left behind by a program that hung
+      std::erase(groups_, pid);
+    }
     Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::string out = drive_.root() + "/.stdout", err = drive_.root() + "/.stderr";
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     fs::remove(out);
@@ -99,9 +126,79 @@ class CommandTest : public ::testing::Test {
     return r;
   }
 
+  // The names in the work folder, sorted.
+  std::vector<std::string> WorkFiles(const std::string& sub = "") const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sub.empty() ? work_ : Work(sub))) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempDrive drive_;
   std::string work_;
+  std::vector<pid_t> groups_;  // programs started as process group leaders
 };
+
+// A socket file at path, as a server leaves it.
+bool MakeSocket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+bool IsOneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+// Waits (up to 30 s) until pred holds. RETURNS: whether it did.
+bool WaitFor(const std::function<bool()>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A child process of parent, or -1 (the fork of a worker).
+pid_t ChildOf(pid_t parent) {
+  DIR* proc = opendir("/proc");
+  pid_t found = -1;
+  while (dirent* e = proc != nullptr ? readdir(proc) : nullptr) {
+    const pid_t pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
+    const std::string stat = ReadFile("/proc/" + std::string(e->d_name) + "/stat");
+    const size_t paren = stat.rfind(')');  // "pid (name) state ppid ..."
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 1));
+    std::string state;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent) {
+      found = pid;
+      break;
+    }
+  }
+  if (proc != nullptr) closedir(proc);
+  return found;
+}
+
+// Plain text of about the given size, slow enough to segment that a signal
+// can come while the output is still being written.
+std::string BigText(size_t bytes) {
+  const std::string line = "\xCE\xD2\xC3\xC7\xB5\xC4\xC8\xCB\xC3\xF1\xD4\xDA\xD6\xD0\xB9\xFA\xA1\xA3 Line one.\n";
+  std::string text;
+  text.reserve(bytes + line.size());
+  while (text.size() < bytes) text += line;
+  return text;
+}
 
 // 003.txt as UTF-8: two indented Chinese sentences, a blank line, two English lines.
 const std::string k003Utf8 = "\u3000\u3000我们的人民。我们的人民！\r\n\r\nLine one.\nLine two\n";
@@ -249,6 +346,8 @@ TEST_F(CommandTest, UsageErrorsExitTwo) {
       {"summarize", "--format", "xml", "a.txt"},
       {"summarize", "-j", "0", "a.txt"},
       {"segment", "--encoding", "latin-9"},
+      {"segment", "--max-input-size", "0"},
+      {"summarize", "--max-input-size", "12Q", "a.txt"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no arguments)" : args.back());
@@ -341,6 +440,312 @@ TEST_F(CommandTest, RegisterAndUnregister) {
   r = Run({"unregister"});
   EXPECT_EQ(r.status, 0) << r.err;
   unsetenv("QUILLET_REGISTRY");
+}
+
+// A FIFO, socket, device or folder is refused at once with one line, by
+// summarize (also among other documents in workers) and segment alike; a
+// FIFO is never opened in a way that waits for a writer.
+TEST_F(CommandTest, InputsThatAreNotRegularFilesAreRefused) {
+  ASSERT_EQ(mkfifo(Work("fifo.txt").c_str(), 0644), 0);
+  ASSERT_TRUE(MakeSocket(Work("socket.txt")));
+  struct Case {
+    std::string path;
+    std::string what;
+  };
+  const Case cases[] = {
+      {Work("fifo.txt"), "is a FIFO, not a regular file"},
+      {Work("socket.txt"), "is a socket, not a regular file"},
+      {"/dev/null", "is a character device, not a regular file"},
+      {work_, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"summarize", "--type", "text", c.path},
+                                                  std::vector<std::string>{"segment", c.path}}) {
+      SCOPED_TRACE(args[0] + " " + c.path);
+      const Result r = Run(args, {.stdin_bytes = "", .timeout_seconds = 30});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+      EXPECT_EQ(r.err.rfind("quillet: " + c.path + ": " + c.what, 0), 0u) << r.err;
+    }
+  }
+  const Result r = Run({"summarize", "-f", "raw", "--no-terms", "-j", "2", Work("fifo.txt"), Golden("003.txt")},
+                       {.stdin_bytes = "", .timeout_seconds = 30});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ReadFile(Golden("003.summary")));
+}
+
+// Input past --max-input-size (K, M, G: 1024 and its powers) fails with one
+// line, from a file (known before reading) or from standard input (read up
+// to the limit only); input of exactly the limit is read.
+TEST_F(CommandTest, InputOverTheSizeLimitFails) {
+  const std::string at_limit = std::string(1023, 'a') + "\n";
+  WriteFile(Work("at.txt"), at_limit);
+  WriteFile(Work("over.txt"), at_limit + "b");
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdin_bytes;
+    std::string failing;  // the name in the message; empty: succeeds
+  };
+  const Case cases[] = {
+      {{"summarize", "--max-input-size", "1K", Work("at.txt")}, "", ""},
+      {{"summarize", "--max-input-size", "1k", Work("over.txt")}, "", Work("over.txt")},
+      {{"summarize", "--max-input-size", "1024", "-"}, at_limit + "b", "standard input"},
+      {{"segment", "--max-input-size", "1K", Work("over.txt")}, "", Work("over.txt")},
+      {{"segment", "--max-input-size", "1K"}, at_limit, ""},
+      {{"segment", "--max-input-size", "1K"}, BigText(1 << 20), "standard input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const Result r = Run(c.args, {.stdin_bytes = c.stdin_bytes, .timeout_seconds = 30});
+    if (c.failing.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out, "");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "quillet: " + c.failing + ": larger than the input limit of 1K (change it with --max-input-size)\n");
+    }
+  }
+}
+
+// -o follows a symbolic link and replaces its target (through a temporary
+// file in the target's folder), keeping the link; a device, a FIFO with a
+// reader or a path to an open file (/proc/self/fd/1, as /dev/stdout) is
+// written in place and stays what it was; a FIFO without a reader or a
+// socket fails at once with one line.
+TEST_F(CommandTest, OutputOntoLinksAndSpecialFiles) {
+  const std::string in = "我们\n", want = "我们/r\n";
+  fs::create_directories(Work("other"));
+  int fifo_reader = -1;
+  struct Case {
+    const char* name;
+    std::function<bool()> make;    // false: cannot be made here (skipped)
+    bool ok;
+    std::function<void(const Result&)> check;
+  };
+  const Case cases[] = {
+      {"link to a file in another folder",
+       [&] {
+         WriteFile(Work("other/real.txt"), "old");
+         return symlink("other/real.txt", Work("out").c_str()) == 0;
+       },
+       true,
+       [&](const Result&) {
+         EXPECT_TRUE(fs::is_symlink(Work("out")));
+         EXPECT_EQ(ReadFile(Work("other/real.txt")), want);
+         EXPECT_EQ(WorkFiles("other"), std::vector<std::string>{"real.txt"});
+       }},
+      {"link to a name not yet made",
+       [&] { return symlink("made.txt", Work("out").c_str()) == 0; }, true,
+       [&](const Result&) {
+         EXPECT_TRUE(fs::is_symlink(Work("out")));
+         EXPECT_EQ(ReadFile(Work("made.txt")), want);
+       }},
+      {"device", [&] { return mknod(Work("out").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, true,
+       [&](const Result&) { EXPECT_TRUE(fs::is_character_file(Work("out"))); }},
+      {"fifo with a reader",
+       [&] {
+         if (mkfifo(Work("out").c_str(), 0644) != 0) return false;
+         fifo_reader = open(Work("out").c_str(), O_RDWR | O_NONBLOCK);  // never waits
+         return fifo_reader >= 0;
+       },
+       true,
+       [&](const Result&) {
+         EXPECT_TRUE(fs::is_fifo(Work("out")));
+         char buf[64] = {};
+         const ssize_t n = read(fifo_reader, buf, sizeof buf);
+         EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), want);
+         close(fifo_reader);
+       }},
+      {"link to standard output", [&] { return symlink("/proc/self/fd/1", Work("out").c_str()) == 0; }, true,
+       [&](const Result& r) {
+         EXPECT_TRUE(fs::is_symlink(Work("out")));
+         EXPECT_EQ(r.out, want);
+       }},
+      {"fifo without a reader", [&] { return mkfifo(Work("out").c_str(), 0644) == 0; }, false,
+       [&](const Result& r) {
+         EXPECT_TRUE(fs::is_fifo(Work("out")));
+         EXPECT_EQ(r.err, "quillet: cannot write " + Work("out") + ": is a FIFO that no process is reading\n");
+       }},
+      {"socket", [&] { return MakeSocket(Work("out")); }, false,
+       [&](const Result& r) {
+         EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+         EXPECT_NE(r.err.find("is a socket"), std::string::npos) << r.err;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : WorkFiles()) {
+      if (name != "other") fs::remove(Work(name));
+    }
+    if (!c.make()) {
+      std::printf("skipped: cannot make the %s here\n", c.name);
+      continue;
+    }
+    const Result r = Run({"segment", "-o", Work("out")}, {.stdin_bytes = in, .timeout_seconds = 30});
+    EXPECT_EQ(r.status, c.ok ? 0 : 1) << r.err;
+    c.check(r);
+    for (const std::string& name : WorkFiles()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  }
+}
+
+// The file that -o replaces keeps its mode, and (where the program may set
+// them, as root) its owner and group.
+TEST_F(CommandTest, OutputKeepsTheReplacedFilesModeAndOwner) {
+  const bool root = geteuid() == 0;
+  for (const mode_t mode : {0600, 0640, 0755}) {
+    SCOPED_TRACE(mode);
+    const std::string out = Work("out.txt");
+    WriteFile(out, "old");
+    ASSERT_EQ(chmod(out.c_str(), mode), 0);
+    if (root) {
+      ASSERT_EQ(chown(out.c_str(), 4321, 4322), 0);
+    }
+    const Result r = Run({"segment", "-o", out}, {.stdin_bytes = "我们\n"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 4321u);
+      EXPECT_EQ(st.st_gid, 4322u);
+    }
+    EXPECT_EQ(ReadFile(out), "我们/r\n");
+  }
+}
+
+// SIGINT, SIGTERM or SIGHUP while the output is being written ends the
+// program by that signal and leaves neither the output nor its temporary
+// file; with workers, the signal reaches the whole process group (as from a
+// terminal) and still only the parent's file was there to remove.
+TEST_F(CommandTest, ASignalLeavesNoTemporaryFile) {
+  WriteFile(Work("big.txt"), BigText(16 << 20));
+  WriteFile(Work("big.htm"), "<html><body><p>" + BigText(4 << 20) + "</p></body></html>");
+  struct Case {
+    int sig;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {SIGINT, {"segment", "-o", Work("out.txt"), Work("big.txt")}},
+      {SIGTERM, {"segment", "-o", Work("out.txt"), Work("big.txt")}},
+      {SIGHUP, {"segment", "-o", Work("out.txt"), Work("big.txt")}},
+      {SIGINT, {"summarize", "-j", "2", "-o", Work("out.txt"), Work("big.htm"), Work("big.htm"), Work("big.htm")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + strsignal(c.sig));
+    const pid_t pid = Start(c.args, {.stdin_bytes = "", .timeout_seconds = 120, .own_group = true});
+    const bool started = WaitFor([&] {
+      for (const std::string& name : WorkFiles()) {
+        if (name.starts_with(".out.txt.tmp-")) return c.args[0] == "segment" || ChildOf(pid) > 0;
+      }
+      return false;
+    });
+    kill(-pid, c.sig);
+    const Result r = Finish(pid);
+    ASSERT_TRUE(started) << r.err;
+    EXPECT_EQ(r.status, 128 + c.sig) << r.err;
+    EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"big.htm", "big.txt"}));
+  }
+}
+
+// A worker that a signal ends alone (not the parent) fails only its own
+// document; it inherits the parent's signal cleanup but removes nothing, so
+// the parent still writes its output file.
+TEST_F(CommandTest, AWorkerEndedBySignalLeavesTheOutputAlone) {
+  WriteFile(Work("big.htm"), "<html><body><p>" + BigText(4 << 20) + "</p></body></html>");
+  const std::string big = Work("big.htm");
+  const pid_t pid = Start({"summarize", "-f", "raw", "-j", "2", "-o", Work("out.txt"), big, big, big, big},
+                          {.stdin_bytes = "", .timeout_seconds = 120});
+  pid_t worker = -1;
+  const bool found = WaitFor([&] { return (worker = ChildOf(pid)) > 0; });
+  if (found) kill(worker, SIGTERM);
+  const Result r = Finish(pid);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("worker process stopped by signal " + std::to_string(SIGTERM)), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(Work("out.txt")), "");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"big.htm", "out.txt"}));
+}
+
+// Without usable data the commands that run the engine stop at once with one
+// line naming the data folder, the file and QUILLET_DRIVE_C; parser keeps
+// its silent rules.
+TEST_F(CommandTest, MissingOrDamagedDataIsReported) {
+  const std::string dic = ReadFile(GoldenDir() + "/data/DoZezu.dic");
+  const std::string ctx = ReadFile(GoldenDir() + "/data/lexical.ctx");
+  int32_t tags = 0;
+  std::memcpy(&tags, ctx.data(), 4);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void()> damage;
+  };
+  const std::string folder = drive_.DataFolder();
+  const Case cases[] = {
+      {"dictionary missing", "DoZezu.dic", [&] { fs::remove(folder + "DoZezu.dic"); }},
+      {"dictionary empty", "DoZezu.dic", [&] { WriteFile(folder + "DoZezu.dic", ""); }},
+      {"dictionary cut before its first word", "DoZezu.dic", [&] { WriteFile(folder + "DoZezu.dic", dic.substr(0, 1000)); }},
+      {"dictionary is a folder", "DoZezu.dic",
+       [&] {
+         fs::remove(folder + "DoZezu.dic");
+         fs::create_directory(folder + "DoZezu.dic");
+       }},
+      {"tag statistics missing", "lexical.ctx", [&] { fs::remove(folder + "lexical.ctx"); }},
+      {"tag statistics without counts", "lexical.ctx",
+       [&] { WriteFile(folder + "lexical.ctx", ctx.substr(0, 4 + 4 * static_cast<size_t>(tags))); }},
+      {"tag list longer than the file", "lexical.ctx", [&] { WriteFile(folder + "lexical.ctx", "\xFF\xFF\xFF\x0F" "abcd"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder + "DoZezu.dic");
+    WriteFile(folder + "DoZezu.dic", dic);
+    WriteFile(folder + "lexical.ctx", ctx);
+    c.damage();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"segment"}, std::vector<std::string>{"summarize", Golden("003.txt")},
+          std::vector<std::string>{"serve", "--port", "0"}}) {
+      SCOPED_TRACE(args[0]);
+      const Result r = Run(args, {.stdin_bytes = "我们\n", .timeout_seconds = 30});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+      EXPECT_EQ(r.err.rfind("quillet: data folder " + folder + ": " + c.file + ": ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find("QUILLET_DRIVE_C"), std::string::npos) << r.err;
+    }
+  }
+  fs::copy_file(Golden("005.htm"), drive_.root() + "/MyHtmlFile.htm");
+  const Result parser = Run({"parser"});
+  EXPECT_EQ(parser.status, 0) << parser.err;
+  EXPECT_EQ(parser.err, "");
+}
+
+// A page that writes its Chinese as numeric references (人民 as &#20154;&#27665;)
+// gives the words themselves as keywords; --no-terms keeps the page as it came,
+// byte for byte what parser makes of it.
+TEST_F(CommandTest, CharacterReferencesAreReadAsCharacters) {
+  std::string page = "<html><head><meta charset=gbk></head><body><p>";
+  for (int i = 0; i < 3; ++i) page += "&#20154;&#27665;&#22312;&#x4E2D;&#x56FD;\xA1\xA3";  // 人民在中国。
+  page += "</p></body></html>";
+  WriteFile(Work("refs.htm"), page);
+  const Result r = Run({"summarize", "-f", "json", Work("refs.htm")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool has_renmin = false;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  for (const auto& k : doc["keywords"]) {
+    const std::string word = k["word"];
+    has_renmin = has_renmin || word.find("人民") != std::string::npos;
+    EXPECT_EQ(word.find_first_of("0123456789#&"), std::string::npos) << word;
+    EXPECT_NE(word, "fd");  // the engine's reading of "&#x56FD;"
+  }
+  EXPECT_TRUE(has_renmin) << r.out;
+
+  const Result single = Run({"summarize", "-f", "raw", "--no-terms", Work("refs.htm")});
+  EXPECT_EQ(single.status, 0) << single.err;
+  WriteFile(drive_.root() + "/MyHtmlFile.htm", page);
+  ASSERT_EQ(Run({"parser"}).status, 0);
+  EXPECT_EQ(single.out, ReadFile(drive_.DataFolder() + "summary.txt"));
+  EXPECT_NE(single.out.find("<keywords>fd</keywords>"), std::string::npos) << single.out;
 }
 
 }  // namespace

@@ -63,6 +63,54 @@ TEST(EncodingTest, InputIsTurnedIntoGbk) {
   }
 }
 
+// Numeric references above 255 in a page the program converts (or reads by
+// its declared charset) become the character when GBK holds it; the rest is
+// left for the engine. 中 is D6 D0 in GBK, 文 CE C4.
+TEST(EncodingTest, CharacterReferencesInConvertedPages) {
+  const std::string utf8_page = "<meta charset=utf-8><p>";
+  const std::string gbk_page = "<meta charset=gbk><p>";
+  struct Case {
+    const char* name;
+    std::string input;
+    EncodingChoice choice;
+    bool html;
+    bool decode;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"decimal in a utf-8 page", utf8_page + "&#20013;&#25991;", EncodingChoice::kAuto, true, true,
+       utf8_page + "\xD6\xD0\xCE\xC4"},
+      {"hex either case", utf8_page + "&#x4E2D;&#X4e2d;", EncodingChoice::kAuto, true, true,
+       utf8_page + "\xD6\xD0\xD6\xD0"},
+      {"leading zeros", utf8_page + "&#0020013;", EncodingChoice::kAuto, true, true, utf8_page + "\xD6\xD0"},
+      {"declared gbk page", gbk_page + "&#20013;", EncodingChoice::kAuto, true, true, gbk_page + "\xD6\xD0"},
+      {"undeclared utf-8 page", "<p>人&#20013;", EncodingChoice::kAuto, true, true,
+       std::string("<p>") + "\xC8\xCB" + "\xD6\xD0"},
+      {"forced utf-8", "<p>&#20013;", EncodingChoice::kUtf8, true, true, "<p>\xD6\xD0"},
+      {"without the semicolon", utf8_page + "&#20013 &#x4E2D", EncodingChoice::kAuto, true, true,
+       utf8_page + "&#20013 &#x4E2D"},
+      {"255 and below are the engine's", utf8_page + "&#169;&#xFF;&#65;", EncodingChoice::kAuto, true, true,
+       utf8_page + "&#169;&#xFF;&#65;"},
+      {"a character gbk lacks", utf8_page + "&#x1F600;&#128512;", EncodingChoice::kAuto, true, true,
+       utf8_page + "&#x1F600;&#128512;"},
+      {"not a character", utf8_page + "&#xD800;&#x110000;&#99999999999;&#x;&#;", EncodingChoice::kAuto, true,
+       true, utf8_page + "&#xD800;&#x110000;&#99999999999;&#x;&#;"},
+      {"escaped ampersand and a run", utf8_page + "&amp;#20013; &&#20013;;", EncodingChoice::kAuto, true, true,
+       utf8_page + "&amp;#20013; &\xD6\xD0;"},
+      {"undeclared gbk page stays as it is", std::string("<p>") + kRenminGbk + "&#20013;", EncodingChoice::kAuto,
+       true, true, std::string("<p>") + kRenminGbk + "&#20013;"},
+      {"forced gbk stays as it is", "<p>&#20013;", EncodingChoice::kGbk, true, true, "<p>&#20013;"},
+      {"plain text is not html", "人&#20013;", EncodingChoice::kAuto, false, true,
+       std::string(kRenminGbk, 2) + "&#20013;"},
+      {"not asked for (--no-terms)", utf8_page + "&#20013;", EncodingChoice::kAuto, true, false,
+       utf8_page + "&#20013;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToEngineText(c.input, c.choice, c.html, c.decode).bytes, c.want);
+  }
+}
+
 TEST(EncodingTest, DeclaredCharsetForms) {
   struct Case {
     const char* html;
