@@ -27,6 +27,9 @@ class AtomSpans {
     return std::string_view(bytes_.data() + offsets_[a], offsets_[b] - offsets_[a]);
   }
   std::string_view Atom(int i) const { return Text(i, i + 1); }
+  // Byte offset of atom a in the piece (the atoms are its bytes end to end).
+  // REQUIRES: 0 <= a <= count().
+  uint32_t Offset(int64_t a) const { return offsets_[a]; }
 
  private:
   std::vector<char> bytes_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "lexora/file_bytes.h"
 
@@ -44,8 +45,6 @@ inline uint32_t LoadKey(const uint32_t* stored) {
   if constexpr (std::endian::native == std::endian::little) raw = __builtin_bswap32(raw);
   return raw;
 }
-// "Modify.txt" is read in pieces of at most this many bytes.
-constexpr size_t kAdditionLineBytes = 127;
 // Longest tag word of "Modify.txt".
 constexpr size_t kMaxTagWordBytes = 3;
 
@@ -144,14 +143,26 @@ void LexDictionary::Clear() {
   added_blocks_.clear();
 }
 
-bool LexDictionary::Load(const std::string& path) {
+bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
   Clear();
+  DataFileReport ignored;
+  DataFileReport& found = report != nullptr ? *report : ignored;
+  found = DataFileReport{};
   FileBytes file;
-  if (!file.Read(path)) return false;
+  const bool opened = file.Read(path);
+  found.Opened(opened, file);
+  if (!opened) return false;
   ByteReader in(file.data(), file.size());
 
   int32_t declared = 0;
-  if (!in.ReadI32(&declared) || declared <= 0) return true;
+  if (!in.ReadI32(&declared)) {
+    found.damage = "too short for its bucket count";
+    return true;
+  }
+  if (declared <= 0) {
+    found.damage = "bucket count " + std::to_string(declared) + " is not positive";
+    return true;
+  }
   const int32_t count = declared < kMaxBuckets ? declared : kMaxBuckets;
 
   // First walk: how many complete entries each bucket has, and their text.
@@ -164,7 +175,11 @@ bool LexDictionary::Load(const std::string& path) {
   bool damaged = false;
   for (int32_t b = 0; b < count && !damaged; ++b) {
     int32_t c = 0;
-    if (!in.ReadI32(&c) || c < 0) break;
+    if (!in.ReadI32(&c) || c < 0) {
+      found.damage = "bucket " + std::to_string(b) +
+                     (c < 0 ? " has a negative entry count" : ": the file ends before its count");
+      break;
+    }
     buckets_[b].first = static_cast<uint32_t>(entries);
     for (int32_t e = 0; e < c; ++e) {
       if (!in.Has(kEntryHeaderBytes)) { damaged = true; break; }
@@ -180,6 +195,14 @@ bool LexDictionary::Load(const std::string& path) {
       if (length > kInlineTextBytes) text_bytes += length + 1;
       ++buckets_[b].count;
     }
+    if (damaged) {
+      found.damage = "entry " + std::to_string(buckets_[b].count) + " of bucket " +
+                     std::to_string(b) + " is cut short by the end of the file";
+    }
+  }
+  // Bytes past the last bucket, when every declared bucket was read.
+  if (found.damage.empty() && declared <= kMaxBuckets && in.remaining() > 0) {
+    found.damage = std::to_string(in.remaining()) + " bytes follow the last bucket";
   }
 
   // Second walk: fill the arena: entries, their keys, their texts.
@@ -219,14 +242,45 @@ bool LexDictionary::Load(const std::string& path) {
       entry->text_offset = static_cast<int32_t>(own - reinterpret_cast<char*>(entry));
       if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = 0;
     }
+    if (!bucket.sorted && found.damage.empty()) {
+      found.damage = "the entries of bucket " + std::to_string(b) + " are not in ascending order";
+    }
   }
   bucket_count_ = count;
+  found.entries = entries;
   return true;
 }
 
-bool LexDictionary::LoadAdditions(const std::string& path) {
+AdditionLineParse ParseAdditionLine(char* line, AdditionLine* out) {
+  char* tab = std::strchr(line, '\t');
+  if (tab == nullptr) return AdditionLineParse::kNoTab;
+  const char* p = tab + 1;
+  int32_t frequency = 0;
+  int32_t doc_freq = 0;
+  if (!ParseInt(&p, &frequency) || !ParseInt(&p, &doc_freq)) return AdditionLineParse::kBadNumbers;
+  while (IsSpace(*p)) ++p;
+  const char* tag_word = p;
+  while (*p != '\0' && !IsSpace(*p)) ++p;
+  const size_t tag_length = static_cast<size_t>(p - tag_word);
+  if (tag_length == 0 || tag_length > kMaxTagWordBytes) return AdditionLineParse::kBadTag;
+  *tab = '\0';
+  out->word = line;
+  out->tag = static_cast<PosTag>((static_cast<unsigned char>(tag_word[0]) << 8) |
+                                 static_cast<unsigned char>(tag_length > 1 ? tag_word[1] : 0));
+  out->frequency = frequency;
+  out->doc_freq = doc_freq;
+  return AdditionLineParse::kEntry;
+}
+
+bool LexDictionary::LoadAdditions(const std::string& path, DataFileReport* report) {
   FileBytes file;
-  if (!file.Read(path)) return false;
+  const bool opened = file.Read(path);
+  if (report != nullptr) {
+    *report = DataFileReport{};
+    report->Opened(opened, file);
+  }
+  if (!opened) return false;
+  size_t added = 0;
   const char* data = file.data();
   const size_t size = file.size();
   char line[kAdditionLineBytes + 1];
@@ -240,31 +294,24 @@ bool LexDictionary::LoadAdditions(const std::string& path) {
       if (c == '\n') break;
     }
     line[n] = '\0';
-    char* tab = std::strchr(line, '\t');
-    if (tab == nullptr) break;
-    const char* p = tab + 1;
-    int32_t frequency = 0;
-    int32_t doc_freq = 0;
-    if (!ParseInt(&p, &frequency) || !ParseInt(&p, &doc_freq)) continue;
-    while (IsSpace(*p)) ++p;
-    const char* tag_word = p;
-    while (*p != '\0' && !IsSpace(*p)) ++p;
-    const size_t tag_length = static_cast<size_t>(p - tag_word);
-    if (tag_length == 0 || tag_length > kMaxTagWordBytes) continue;
-    const PosTag tag = static_cast<PosTag>((static_cast<unsigned char>(tag_word[0]) << 8) |
-                                           static_cast<unsigned char>(tag_length > 1 ? tag_word[1] : 0));
-    *tab = '\0';
-    Add(line, tag, frequency, doc_freq);
+    AdditionLine entry;
+    const AdditionLineParse parsed = ParseAdditionLine(line, &entry);
+    if (parsed == AdditionLineParse::kNoTab) break;
+    if (parsed != AdditionLineParse::kEntry) continue;
+    added += Add(entry.word, entry.tag, entry.frequency, entry.doc_freq) == AddResult::kAdded;
   }
+  if (report != nullptr) report->entries = added;
   return true;
 }
 
-void LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq) {
+AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq) {
   const int index = BucketIndex(word);
-  if (index < 0 || index >= bucket_count_) return;
+  if (index < 0 || index >= bucket_count_) return AddResult::kOutOfRange;
   Bucket& bucket = buckets_[index];
   const char* rest = Remainder(word);
-  if (FindInFile(bucket, rest, tag) != nullptr || FindAdded(bucket, rest, tag) != nullptr) return;
+  if (FindInFile(bucket, rest, tag) != nullptr || FindAdded(bucket, rest, tag) != nullptr) {
+    return AddResult::kExists;
+  }
 
   const size_t length = std::strlen(rest);
   std::unique_ptr<char[]> block(new char[sizeof(AddedEntry) + length + 1]);
@@ -277,11 +324,14 @@ void LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, int32_t
   added->entry.frequency = frequency;
   added->entry.doc_freq = doc_freq;
 
+  // The block is owned before it is linked: a failed push_back must not
+  // leave the list pointing at freed memory.
+  added_blocks_.push_back(std::move(block));
   AddedEntry** link = &bucket.added;
   while (*link != nullptr && Compare((*link)->entry, rest, tag) < 0) link = &(*link)->next;
   added->next = *link;
   *link = added;
-  added_blocks_.push_back(std::move(block));
+  return AddResult::kAdded;
 }
 
 const LexDictionary::Bucket* LexDictionary::BucketOf(const char* word) const {

@@ -6,15 +6,19 @@
 // ascending order of (remainder by unsigned byte comparison, tag).
 // Storage is one arena for all file entries and their texts, plus one small
 // block per added entry; nothing else is allocated per entry.
-// Filled once at Init, read-only afterwards; not thread-safe while loading.
+// Filled once by Load, LoadAdditions and Add, read-only afterwards: the const
+// members only read (no caches), so any number of threads may look up in one
+// dictionary at once. Not thread-safe while loading.
 #ifndef QUILLET_LEXORA_DICTIONARY_H_
 #define QUILLET_LEXORA_DICTIONARY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lexora/file_bytes.h"
 #include "lexora/pos_tag.h"
 
 namespace quillet {
@@ -59,6 +63,28 @@ inline constexpr int32_t kMaxBuckets = 192 * 192;
 // empty word. A one-byte word uses its terminator as second byte.
 int BucketIndex(const char* word);
 
+// "Modify.txt" is read in pieces of at most this many bytes, each a line.
+inline constexpr size_t kAdditionLineBytes = 127;
+
+// One line of "Modify.txt": "word<TAB>frequency docFreq tag", the numbers
+// and the tag (1 to 3 characters, its first two make the value) separated
+// by white space.
+struct AdditionLine {
+  const char* word = nullptr;  // points into the parsed line
+  PosTag tag = 0;
+  int32_t frequency = 0;
+  int32_t doc_freq = 0;
+};
+enum class AdditionLineParse { kEntry, kNoTab, kBadNumbers, kBadTag };
+// Parses a NUL-terminated line, writing a NUL over its first TAB so that
+// out->word is the text before it. RETURNS: kEntry with *out filled, or why
+// the line is not an entry (kNoTab ends the reading of "Modify.txt"; the
+// other lines are skipped).
+AdditionLineParse ParseAdditionLine(char* line, AdditionLine* out);
+
+// What Add did.
+enum class AddResult { kAdded, kExists, kOutOfRange };
+
 class LexDictionary {
  public:
   LexDictionary();
@@ -69,12 +95,14 @@ class LexDictionary {
   // Reads "DoZezu.dic", releasing any earlier content. RETURNS: false when the
   // file cannot be opened (dictionary empty). Damaged content is not an
   // error: complete entries up to the damage are kept, the rest dropped.
-  bool Load(const std::string& path);
+  // The report, when given, says what was found (damage and entries kept).
+  bool Load(const std::string& path, DataFileReport* report = nullptr);
   // Reads "Modify.txt" and Adds each sound line. RETURNS: false when the file
-  // cannot be opened.
-  bool LoadAdditions(const std::string& path);
-  // Adds (word, tag) unless its index is outside 0..N-1 or the pair exists.
-  void Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq);
+  // cannot be opened. The report's entries counts the entries added.
+  bool LoadAdditions(const std::string& path, DataFileReport* report = nullptr);
+  // Adds (word, tag) unless its index is outside 0..N-1 (kOutOfRange) or the
+  // pair exists (kExists): an addition never changes an entry.
+  AddResult Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq);
 
   // The entry of (word, tag), tag kAnyTag meaning the word's first entry; a
   // file entry wins over an added one. RETURNS: null when absent. Pointers

@@ -1,6 +1,6 @@
-// The four C functions of liblexora.so over the process-wide engine. No
-// exception leaves them: a failure leaves the state as the calls define it.
-#define LEXORA_BUILDING
+// The four C functions of liblexora.so over the process-wide engine (one
+// model and one run state). No exception leaves them: a failure leaves the
+// state as the calls define it.
 #include "lexora/lexora.h"
 
 #include <new>

@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace quillet {
 
 bool FileBytes::Read(const std::string& path) {
   bytes_.clear();
+  error_ = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    error_ = errno != 0 ? errno : ENOENT;
+    return false;
+  }
   struct stat st;
   size_t expected = 0;
   if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -30,6 +35,7 @@ bool FileBytes::Read(const std::string& path) {
       bytes_[used++] = static_cast<char>(c);
     }
   }
+  if (std::ferror(file)) error_ = errno != 0 ? errno : EIO;
   std::fclose(file);
   bytes_.resize(used);
   return true;

@@ -15,13 +15,31 @@ namespace quillet {
 class FileBytes {
  public:
   // RETURNS: false when the file cannot be opened; a read error ends the data
-  // early (the bytes read so far are kept).
+  // early (the bytes read so far are kept). Either way error() says why.
   bool Read(const std::string& path);
   const char* data() const { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
+  // errno of the failed open or read of the last Read; 0 when all went well.
+  int error() const { return error_; }
 
  private:
   std::vector<char> bytes_;
+  int error_ = 0;
+};
+
+// What loading one data file found, for callers that report it. The loads
+// themselves keep their silent rules whatever they find.
+struct DataFileReport {
+  bool opened = false;  // false: the file could not be opened (see error)
+  int error = 0;        // errno of a failed open or read, else 0
+  std::string damage;   // why the content is not sound; empty when it is
+  size_t entries = 0;   // entries (dictionary) or records (statistics) kept
+
+  // Fills opened and error from a read of the file.
+  void Opened(bool opened_now, const FileBytes& file) {
+    opened = opened_now;
+    error = file.error();
+  }
 };
 
 // Reads little-endian values from a byte range. The Read* calls with a bool

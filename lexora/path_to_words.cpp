@@ -25,11 +25,12 @@ bool IsTimeUnit(std::string_view seg) {
          AlignedFind(kTimeUnits, seg) >= 0;
 }
 
-void Store(WordItem& item, std::string_view text, int32_t tag, double cost) {
+void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost) {
   const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
   std::memcpy(item.text, text.data(), length);
   item.text[length] = '\0';
   item.tag = tag;
+  item.offset = offset;
   item.cost = cost;
 }
 
@@ -62,7 +63,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
 
     int64_t end = b;
     if (number.empty()) {
-      Store(result.words[m], seg, tag, cost);
+      Store(result.words[m], seg, atoms.Offset(a), tag, cost);
     } else {
       // k points at the segment after the number; the k steps below hand
       // segments back to the next word.
@@ -75,7 +76,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
         if (m > 0 && result.words[m - 1].tag == kTagNumber && number.size() > kDash.size() &&
             number.substr(0, kDash.size()) == kDash) {
           // The dash is always one atom.
-          Store(result.words[m], kDash, kTagSymbol, 0.0);
+          Store(result.words[m], kDash, atoms.Offset(a), kTagSymbol, 0.0);
           words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(a + 1), 0.0, kTagSymbol);
           ++a;
           ++m;
@@ -104,7 +105,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
         }
       }
       end = path[k + 1];
-      Store(result.words[m], atoms.Text(a, end), number_tag, cost);
+      Store(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost);
       tag = number_tag;
     }
     words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag);
@@ -114,6 +115,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
   WordItem& mark = result.words[m];
   mark.text[0] = '\0';
   mark.tag = kEndTag;
+  mark.offset = 0;
   mark.cost = 0.0;
   result.count = m;
 }

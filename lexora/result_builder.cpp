@@ -23,10 +23,14 @@ PosTag NormalisedTag(int32_t tag) {
   return static_cast<PosTag>(tag);
 }
 
+int64_t InputOffset(const PieceOrigin& origin, const WordItem& first) {
+  return first.offset >= origin.first_mapped ? origin.base + first.offset : kNoInputOffset;
+}
+
 }  // namespace
 
 void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
-                  ResultList& results) {
+                  ResultList& results, const PieceOrigin& origin) {
   const WordItem* words = candidate.words;
   char joined[3 * (kMaxWordBytes + 1)];
   char stemmed[kMaxWordBytes + 1];
@@ -55,7 +59,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
         length += 2;
         value = Mean(static_cast<int64_t>(dictionary.DocFreq(c->text, c->tag)) + 2 * int64_t{value}, 3);
       }
-      results.Append(std::string_view(joined, length), tag, value);
+      results.Append(std::string_view(joined, length), tag, value, InputOffset(origin, a));
       continue;
     }
     if (a_length == 2 && b_length == 4 && std::memcmp(a.text, b->text, 2) == 0 &&
@@ -67,7 +71,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
                                      dictionary.DocFreq(b->text, b->tag), 2);
       std::memcpy(joined, a.text, 2);
       std::memcpy(joined + 2, b->text, 4);
-      results.Append(std::string_view(joined, 6), tag, value);
+      results.Append(std::string_view(joined, 6), tag, value, InputOffset(origin, a));
       ++i;
       continue;
     }
@@ -80,7 +84,8 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       PorterStem(stemmed);
       key = stemmed;
     }
-    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreq(key, tag));
+    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreq(key, tag),
+                   InputOffset(origin, a));
   }
 }
 

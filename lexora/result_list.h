@@ -13,6 +13,9 @@
 
 namespace quillet {
 
+// Input offset of a record whose word is not a span of the input.
+inline constexpr int64_t kNoInputOffset = -1;
+
 class ResultList {
  public:
   struct Record {
@@ -20,11 +23,13 @@ class ResultList {
     uint32_t length;
     PosTag tag;
     int32_t doc_freq;
+    int64_t input_offset;  // where the word's bytes begin in the analysed text, or kNoInputOffset
   };
 
   // Frees every record and puts the cursor on the (absent) first record.
   void Clear();
-  void Append(std::string_view text, PosTag tag, int32_t doc_freq);
+  void Append(std::string_view text, PosTag tag, int32_t doc_freq,
+              int64_t input_offset = kNoInputOffset);
   // Puts the cursor on the first record.
   void Rewind() { cursor_ = 0; }
 
@@ -35,12 +40,18 @@ class ResultList {
   size_t size() const { return records_.size(); }
   const Record& at(size_t i) const { return records_[i]; }
   const char* text(size_t i) const { return texts_.data() + records_[i].text_offset; }
+  char* text(size_t i) { return texts_.data() + records_[i].text_offset; }
 
  private:
   std::vector<Record> records_;
   std::vector<char> texts_;
   size_t cursor_ = 0;
 };
+
+// Turns A to Z into a to z in a NUL-terminated GBK word, stepping over
+// double-byte characters: what the results of an "nx" word get on the way
+// out.
+void LowerLatinLetters(char* text);
 
 }  // namespace quillet
 

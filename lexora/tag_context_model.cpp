@@ -1,5 +1,7 @@
 #include "lexora/tag_context_model.h"
 
+#include <string>
+
 #include "lexora/file_bytes.h"
 
 namespace quillet {
@@ -10,7 +12,10 @@ constexpr int32_t kMaxTablePositions = 0x7FFF;
 
 }  // namespace
 
-bool TagContextModel::Load(const std::string& path) {
+bool TagContextModel::Load(const std::string& path, DataFileReport* report) {
+  DataFileReport ignored;
+  DataFileReport& found = report != nullptr ? *report : ignored;
+  found = DataFileReport{};
   tag_count_ = 0;
   table_stride_ = 0;
   transition_cost_.clear();
@@ -21,15 +26,28 @@ bool TagContextModel::Load(const std::string& path) {
   values_.clear();
   record_count_ = 0;
   FileBytes file;
-  if (!file.Read(path)) return false;
+  const bool opened = file.Read(path);
+  found.Opened(opened, file);
+  if (!opened) return false;
   ByteReader in(file.data(), file.size());
 
   // A tag list that the file cannot hold leaves the model empty.
   int32_t t = 0;
-  if (!in.ReadI32(&t) || t < 0 || static_cast<uint64_t>(t) * 4 > in.remaining()) return true;
+  if (!in.ReadI32(&t)) {
+    found.damage = "too short for its tag count";
+    return true;
+  }
+  if (t < 0 || static_cast<uint64_t>(t) * 4 > in.remaining()) {
+    found.damage = "a list of " + std::to_string(t) + " tags does not fit the file";
+    return true;
+  }
   tags_.resize(static_cast<size_t>(t));
   for (int32_t& tag : tags_) tag = in.ReadI32Unchecked();
   tag_count_ = t;
+  if (t == 0) found.damage = "the tag list is empty";
+  for (size_t i = 1; i < tags_.size() && found.damage.empty(); ++i) {
+    if (tags_[i - 1] >= tags_[i]) found.damage = "the tag list is not in ascending order";
+  }
   if (t > 0 && t <= kMaxTablePositions) {
     position_of_.assign(size_t{1} << 16, -1);
     for (int32_t tag : tags_) {
@@ -40,9 +58,13 @@ bool TagContextModel::Load(const std::string& path) {
   // Whole records only: a record cut short by the end of the file is dropped.
   const uint64_t record_values = 2 + static_cast<uint64_t>(t) + static_cast<uint64_t>(t) * t;
   const uint64_t records = in.remaining() / (record_values * 4);
+  if (found.damage.empty() && in.remaining() % (record_values * 4) != 0) {
+    found.damage = "the last record is cut short by the end of the file";
+  }
   values_.resize(static_cast<size_t>(records * record_values));
   for (int32_t& value : values_) value = in.ReadI32Unchecked();
   record_count_ = static_cast<int64_t>(records);
+  found.entries = static_cast<size_t>(records);
   FillCostTables();
   return true;
 }

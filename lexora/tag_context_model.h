@@ -1,6 +1,7 @@
 // Tag statistics of the part-of-speech tagger (file "lexical.ctx"): a list of
 // T tags and records of tag frequencies and tag-to-tag counts.
-// Filled once at Init, read-only afterwards.
+// Filled once by Load, read-only afterwards: the const members only read, so
+// any number of threads may query one model at once.
 #ifndef QUILLET_LEXORA_TAG_CONTEXT_MODEL_H_
 #define QUILLET_LEXORA_TAG_CONTEXT_MODEL_H_
 
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "lexora/file_bytes.h"
 
 namespace quillet {
 
@@ -22,8 +25,9 @@ class TagContextModel {
 
   // Reads "lexical.ctx", releasing any earlier content. RETURNS: false when the
   // file cannot be opened (model empty). A tag list that does not fit the file
-  // leaves the model empty; a record cut short by the end is dropped.
-  bool Load(const std::string& path);
+  // leaves the model empty; a record cut short by the end is dropped. The
+  // report, when given, says what was found (damage and records kept).
+  bool Load(const std::string& path, DataFileReport* report = nullptr);
 
   // 0.9 * m[p][c] / f[p] + 0.1 * f[p] / total in the record of the key (key 0:
   // the first record), or kFloorProbability when a tag, the record, f[p] or

@@ -18,10 +18,12 @@ inline constexpr int kMaxResultWords = kMaxResultItems - 1;
 inline constexpr int32_t kEndTag = -1;
 
 // One word: NUL-terminated GBK text (cut at kMaxWordBytes), its tag as a
-// PosTag value held in 32 bits (0: no tag yet, -1: end mark) and its cost.
+// PosTag value held in 32 bits (0: no tag yet, -1: end mark), the byte
+// offset in the piece where its text begins, and its cost.
 struct WordItem {
   char text[kMaxWordBytes + 1];
   int32_t tag;
+  uint32_t offset;
   double cost;
 };
 

@@ -2,59 +2,17 @@
 // with the data files of its configuration in a temporary drive.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <iostream>
 #include <string>
-#include <vector>
 
 #include "lexora/lexora.h"
+#include "tests/lexora/golden_cases.h"
 #include "tests/support/temp_drive.h"
 
 namespace quillet {
 namespace {
 
 using testing::TempDrive;
-
-struct GoldenCase {
-  int line;
-  std::string input;     // GBK bytes
-  std::string expected;  // items "HEX:TAG:VALUE", space-separated
-  std::string note;
-};
-
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return out;
-}
-
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
-}
-
-std::map<std::string, std::vector<GoldenCase>> ReadGolden() {
-  std::map<std::string, std::vector<GoldenCase>> cases;
-  std::ifstream in(testing::GoldenDir() + "/lexora.tsv");
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    fields.resize(4);
-    cases[fields[0]].push_back(GoldenCase{number, FromHex(fields[1]), fields[2], fields[3]});
-  }
-  return cases;
-}
 
 // What the library returns for the text, in the golden file's form.
 std::string Analyse(const std::string& text) {
@@ -64,8 +22,7 @@ std::string Analyse(const std::string& text) {
   int32_t value = 0;
   while (const char* item = GetNextRet(&tag, &value)) {
     if (!out.empty()) out += ' ';
-    out += ToHex(item) + ":" + std::to_string(static_cast<uint16_t>(tag)) + ":" +
-           std::to_string(value);
+    out += testing::GoldenItem(item, tag, value);
   }
   return out;
 }
@@ -74,7 +31,7 @@ class GoldenTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, EveryCaseMatches) {
   const std::string config = GetParam();
-  const auto all = ReadGolden();
+  const auto all = testing::ReadGoldenCases();
   ASSERT_TRUE(all.count(config)) << "no golden cases for " << config;
   TempDrive drive;
   const std::string data = testing::GoldenDir() + "/data/";
@@ -86,7 +43,7 @@ TEST_P(GoldenTest, EveryCaseMatches) {
 
   Init();
   int passed = 0;
-  for (const GoldenCase& c : all.at(config)) {
+  for (const testing::GoldenCase& c : all.at(config)) {
     const std::string got = Analyse(c.input);
     EXPECT_EQ(got, c.expected) << "line " << c.line << " (" << c.note << ")";
     passed += got == c.expected;

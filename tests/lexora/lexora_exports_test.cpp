@@ -20,17 +20,36 @@ namespace {
 using testing::DictWord;
 using testing::TempDrive;
 
-TEST(LexoraExportsTest, ExportsExactlyTheFourFunctions) {
-  const std::string command = std::string("nm -D --defined-only '") + LEXORA_LIBRARY_PATH + "'";
+// The dynamic symbols the library defines: the four C functions, and the C++
+// API, every symbol of which lies in namespace lexora (nothing of the
+// internals, nothing of the standard library's instantiations).
+TEST(LexoraExportsTest, ExportsTheCFunctionsAndTheCppApiOnly) {
+  const std::string command =
+      std::string("nm -D --defined-only --demangle '") + LEXORA_LIBRARY_PATH + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_NE(pipe, nullptr);
-  std::set<std::string> symbols;
-  char line[512];
+  std::set<std::string> c_symbols;
+  std::set<std::string> cpp_functions;  // names without their parameters
+  char line[2048];
   while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) symbols.insert(name);
+    char address[64], type[8];
+    int name_at = 0;
+    if (std::sscanf(line, "%63s %7s %n", address, type, &name_at) != 2) continue;
+    std::string name(line + name_at);
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    if (name.find("::") == std::string::npos) {
+      c_symbols.insert(name);
+      continue;
+    }
+    EXPECT_EQ(name.rfind("lexora::", 0), 0u) << name;
+    cpp_functions.insert(name.substr(0, name.find('(')));
   }
-  EXPECT_EQ(symbols, (std::set<std::string>{"GetNextRet", "Init", "Run", "UnInit"}));
+  EXPECT_EQ(c_symbols, (std::set<std::string>{"GetNextRet", "Init", "Run", "UnInit"}));
+  for (const char* needed : {"lexora::Model::Load", "lexora::Model::~Model",
+                             "lexora::Analyzer::Analyzer", "lexora::Analyzer::Analyse",
+                             "lexora::Analyzer::~Analyzer"}) {
+    EXPECT_EQ(cpp_functions.count(needed), 1u) << needed;
+  }
 }
 
 // All results of the last Run as "word/tag", joined by " ".

@@ -1,0 +1,161 @@
+#include "lexora/run_state.h"
+
+#include <cstring>
+
+#include "lexora/analyse.h"
+#include "lexora/atoms.h"
+#include "lexora/segmenter.h"
+#include "lexora/tagger.h"
+
+namespace quillet {
+
+static_assert(kMaxPieceAtoms <= kMaxSegmentedAtoms);
+
+namespace {
+
+constexpr std::string_view kSentenceEndWide = "\xA1\xA3\xA3\xA1\xA3\xBF\xA3\xBA\xA3\xBB\xA1\xAD";  // 。！？：；…
+constexpr std::string_view kPauseWide =
+    "\xA1\xA2\xA3\xAC\xA3\xA8\xA3\xA9\xA1\xB0\xA1\xB1\xA1\xAE\xA1\xAF";  // 、，（）“”‘’
+constexpr std::string_view kSentenceEndAscii = "!?:;";
+constexpr std::string_view kPauseAscii = ",()\"'";
+constexpr std::string_view kWhiteSpace = "\n\r \xA1\xA1";  // ideographic space last
+
+enum class Delimiter { kNone, kSentenceEnd, kPause, kWhiteSpace };
+
+// What ends a piece at the character ch (1 or 2 bytes). Double-byte
+// characters are tested against the double-byte sets, one-byte characters
+// (a lone lead byte at the end included) against the one-byte sets; white
+// space is a plain search for every character.
+Delimiter Classify(std::string_view ch) {
+  // Every double-byte delimiter has the lead byte A1 or A3.
+  const auto lead = static_cast<unsigned char>(ch[0]);
+  if (ch.size() == 2 && lead != 0xA1 && lead != 0xA3) return Delimiter::kNone;
+  if (kWhiteSpace.find(ch) != std::string_view::npos) return Delimiter::kWhiteSpace;
+  if (ch.size() == 2) {
+    if (AlignedFind(kSentenceEndWide, ch) >= 0) return Delimiter::kSentenceEnd;
+    if (AlignedFind(kPauseWide, ch) >= 0) return Delimiter::kPause;
+    return Delimiter::kNone;
+  }
+  if (kSentenceEndAscii.find(ch[0]) != std::string_view::npos) return Delimiter::kSentenceEnd;
+  if (kPauseAscii.find(ch[0]) != std::string_view::npos) return Delimiter::kPause;
+  return Delimiter::kNone;
+}
+
+// Classify for every one-byte character, worked out once.
+struct OneByteClasses {
+  Delimiter of[256];
+  OneByteClasses() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      of[b] = b == 0 ? Delimiter::kNone : Classify(std::string_view(&c, 1));
+    }
+  }
+};
+
+Delimiter ClassifyFast(std::string_view ch) {
+  static const OneByteClasses table;
+  if (ch.size() == 1) return table.of[static_cast<unsigned char>(ch[0])];
+  return Classify(ch);
+}
+
+// A piece of one atom (the begin marker or a lone pause mark) outputs nothing.
+bool OutputsNothing(std::string_view piece, size_t opener_length) {
+  return piece.size() == opener_length;
+}
+
+constexpr uint32_t kMarkerBytes = static_cast<uint32_t>(kBeginMarker.size());
+
+}  // namespace
+
+RunState::RunState(const LexModel& model)
+    : model_(model),
+      results_(std::make_unique<ResultList>()),
+      segmenter_(std::make_unique<Segmenter>()),
+      tagger_(std::make_unique<PosTagger>()) {}
+
+RunState::~RunState() = default;
+
+void RunState::AnalyseOnePiece(const char* piece, const PieceOrigin& origin) {
+  const CandidateResult* chosen = AnalysePiece(*segmenter_, *tagger_, model_.dictionary(),
+                                               model_.statistics(), piece);
+  if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, origin);
+}
+
+// Each further part opens with the begin marker, written over the last bytes
+// of the part just analysed; its bytes after the marker are the piece's.
+void RunState::AnalysePieceChecked(size_t length, PieceOrigin origin) {
+  char* start = piece_.data();
+  while (length > static_cast<size_t>(kMaxPieceAtoms)) {
+    const size_t cut = AtomPrefixBytes(start, kMaxPieceAtoms);
+    if (cut >= length) break;
+    const char saved = start[cut];
+    start[cut] = '\0';
+    AnalyseOnePiece(start, origin);
+    start[cut] = saved;
+    // cut > marker size: kMaxPieceAtoms atoms take more bytes than the marker.
+    const size_t step = cut - kMarkerBytes;
+    start += step;
+    length -= step;
+    origin.base += static_cast<int64_t>(step);
+    origin.first_mapped = kMarkerBytes;
+    std::memcpy(start, kBeginMarker.data(), kBeginMarker.size());
+  }
+  AnalyseOnePiece(start, origin);
+}
+
+void RunState::Run(std::string_view text) {
+  results_->Clear();
+  const char* data = text.data();
+  const size_t size = text.size();
+  piece_.reserve(size + kBeginMarker.size() + 1);
+  piece_.assign(kBeginMarker);
+  size_t opener = kBeginMarker.size();
+  // piece_[i] is input byte origin.base + i from origin.first_mapped on.
+  PieceOrigin origin{-static_cast<int64_t>(kMarkerBytes), kMarkerBytes};
+  for (size_t i = 0; i < size;) {
+    // A lead byte with a byte after it is a double-byte character.
+    const size_t n = static_cast<unsigned char>(data[i]) >= 0x80 && i + 1 < size ? 2 : 1;
+    const std::string_view ch(data + i, n);
+    i += n;
+    const Delimiter kind = ClassifyFast(ch);
+    if (kind == Delimiter::kNone) {
+      piece_.append(ch);
+      continue;
+    }
+    if (kind != Delimiter::kWhiteSpace) piece_.append(ch);
+    if (!OutputsNothing(piece_, opener)) AnalysePieceChecked(piece_.size(), origin);
+    if (kind == Delimiter::kPause) {
+      piece_.assign(ch);
+      opener = ch.size();
+      origin = PieceOrigin{static_cast<int64_t>(i - n), 0};
+    } else {
+      piece_.assign(kBeginMarker);
+      opener = kBeginMarker.size();
+      origin = PieceOrigin{static_cast<int64_t>(i) - kMarkerBytes, kMarkerBytes};
+    }
+  }
+  if (!OutputsNothing(piece_, opener)) AnalysePieceChecked(piece_.size(), origin);
+  results_->Rewind();
+}
+
+bool RunState::GetNextRet(char* out, int16_t* tag, int32_t* value) {
+  char* text = nullptr;
+  const ResultList::Record* record = nullptr;
+  if (!results_->Next(&text, &record)) return false;
+  *tag = static_cast<int16_t>(record->tag);
+  *value = record->doc_freq;
+  if (record->tag == kTagLatin) LowerLatinLetters(text);
+  // The word, cut at a character boundary so that "/" and the tag still fit.
+  size_t length = 0;
+  while (text[length] != '\0') {
+    const size_t next = length + CharLength(text + length);
+    if (next > static_cast<size_t>(kMaxResultWordBytes)) break;
+    length = next;
+  }
+  std::memcpy(out, text, length);
+  out[length] = '/';
+  TagText(record->tag, out + length + 1);
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,216 @@
+// lexora::Analyzer through liblexora.so against the C exports over the same
+// data: the same words, tags and values on the golden cases, on texts at the
+// edges and on random texts; offsets that slice the input back to each word.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexora/analyzer.h"
+#include "lexora/lexora.h"
+#include "lexora/model.h"
+#include "tests/lexora/golden_cases.h"
+#include "tests/support/temp_drive.h"
+
+namespace quillet {
+namespace {
+
+using lexora::Analyzer;
+using lexora::Model;
+using lexora::Token;
+
+// ASCII letters lowered, stepping over double-byte characters.
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (static_cast<unsigned char>(out[i]) >= 0x80 && i + 1 < out.size()) {
+      ++i;
+    } else if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+// The word as GetNextRet's string holds it: cut at a character boundary
+// after at most 236 bytes.
+std::string_view CutForResultString(std::string_view word) {
+  size_t length = 0;
+  while (length < word.size()) {
+    const size_t next =
+        length + (static_cast<unsigned char>(word[length]) >= 0x80 && length + 1 < word.size() ? 2 : 1);
+    if (next > 236) break;
+    length = next;
+  }
+  return word.substr(0, length);
+}
+
+// Results in the golden file's form, through the C exports.
+std::string ExportItems(const std::string& text) {
+  ::Run(text.c_str());
+  std::string out;
+  int16_t tag = 0;
+  int32_t value = 0;
+  while (const char* item = GetNextRet(&tag, &value)) {
+    if (!out.empty()) out += ' ';
+    out += testing::GoldenItem(item, tag, value);
+  }
+  return out;
+}
+
+// The same through the analyzer; checks every token's offset against the
+// input on the way.
+std::string ApiItems(Analyzer& analyzer, std::string_view text, std::vector<Token>* tokens) {
+  EXPECT_TRUE(analyzer.Analyse(text, tokens).ok());
+  std::string out;
+  size_t end_of_last = 0;
+  for (const Token& t : *tokens) {
+    if (!out.empty()) out += ' ';
+    out += testing::GoldenItem(std::string(CutForResultString(t.word)) + "/" + std::string(t.tag),
+                               t.tag_value, t.value);
+    // Every word the analysis makes is a span of the input, after the last.
+    EXPECT_TRUE(t.has_offset()) << t.word;
+    if (!t.has_offset()) continue;
+    EXPECT_EQ(t.length, t.word.size());
+    EXPECT_GE(t.offset, end_of_last) << t.word;
+    EXPECT_LE(t.offset + t.length, text.size());
+    if (t.offset + t.length > text.size()) continue;
+    const std::string_view span = text.substr(t.offset, t.length);
+    EXPECT_EQ(t.tag == "nx" ? Lowered(span) : std::string(span), t.word) << t.offset;
+    end_of_last = t.offset + t.length;
+  }
+  return out;
+}
+
+// The golden data in a temporary drive, loaded both ways.
+class AnalyzerApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DoZezu.dic", "Modify.txt", "lexical.ctx"}) {
+      drive_.CopyData(testing::GoldenDir() + "/data/" + name, name);
+    }
+    const lexora::Status status = Model::Load(drive_.DataFolder(), &model_);
+    ASSERT_TRUE(status.ok()) << status.ToString();
+    Init();
+  }
+  void TearDown() override { UnInit(); }
+
+  testing::TempDrive drive_;
+  std::unique_ptr<Model> model_;
+};
+
+TEST_F(AnalyzerApiTest, GoldenCasesMatch) {
+  Analyzer analyzer(*model_);
+  std::vector<Token> tokens;
+  const auto cases = testing::ReadGoldenCases();
+  ASSERT_EQ(cases.count("full"), 1u);
+  for (const testing::GoldenCase& c : cases.at("full")) {
+    SCOPED_TRACE(c.note);
+    EXPECT_EQ(ApiItems(analyzer, c.input, &tokens), c.expected) << "line " << c.line;
+  }
+}
+
+TEST_F(AnalyzerApiTest, TextsAtTheEdgesMatchTheExports) {
+  std::string pieces;  // 2600 one-atom words: cut into several analysed parts
+  for (int i = 0; i < 1300; ++i) pieces += "a1";
+  const std::string zhong = "\xD6\xD0";
+  const std::string texts[] = {
+      "ABC def Windows RUNNING",           // "nx" words lowered
+      "x\xD6",                              // a lone lead byte at the end
+      "x\xA1",                              // ... that is white space
+      zhong + "\xA3\xAC" + zhong,           // a piece opened by a pause mark
+      "(\xD6\xD0\xB9\xFA)\xA1\xA3" "a,b'c",  // several pause marks in a row
+      "\xA3\xAC",                           // a pause mark alone
+      "  \xA1\xA1 \r\n",                    // white space only
+      std::string(300, 'q') + " " + std::string(236, 'Q') + " " + std::string(237, 'r'),
+      pieces,
+      pieces + "\xA3\xAC" + pieces.substr(0, 2100) + zhong + "\xA1\xA3",
+      "1998\xC4\xEA" "3.5 20% \xBF\xB4\xBF\xB4\xCA\xE9 1990\xA1\xAA" "2000",
+  };
+  Analyzer analyzer(*model_);
+  std::vector<Token> tokens;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    EXPECT_EQ(ApiItems(analyzer, text, &tokens), ExportItems(text));
+  }
+  // A word longer than GetNextRet's string comes out whole.
+  ASSERT_TRUE(analyzer.Analyse(std::string(237, 'r'), &tokens).ok());
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].word, std::string(237, 'r'));
+  EXPECT_EQ(tokens[0].tag, "nx");
+}
+
+TEST_F(AnalyzerApiTest, AZeroByteEndsTheText) {
+  Analyzer analyzer(*model_);
+  std::vector<Token> tokens;
+  ASSERT_TRUE(analyzer.Analyse("abc", &tokens).ok());
+  ASSERT_EQ(tokens.size(), 1u);
+  for (const std::string_view text : {std::string_view(""), std::string_view("\0abc", 4)}) {
+    ASSERT_TRUE(analyzer.Analyse(text, &tokens).ok());
+    EXPECT_TRUE(tokens.empty());
+  }
+  const std::string_view cut("abc def\0ghi", 11);
+  EXPECT_EQ(ApiItems(analyzer, cut, &tokens), ExportItems("abc def"));
+  // A lead byte right before the 0 is a character of its own.
+  const std::string_view lead("x\xD6\0\x41", 4);
+  EXPECT_EQ(ApiItems(analyzer, lead, &tokens), ExportItems("x\xD6"));
+}
+
+TEST_F(AnalyzerApiTest, OwnedTokensEqualTheViews) {
+  Analyzer analyzer(*model_);
+  std::vector<Token> views;
+  std::vector<lexora::OwnedToken> owned(50);  // more than needed: the rest goes
+  const std::string text = "\xCE\xD2\xC3\xC7\xB5\xC4\xC8\xCB\xC3\xF1 Windows 3.5";
+  ASSERT_TRUE(analyzer.Analyse(text, &views).ok());
+  const std::vector<Token> first(views);
+  ASSERT_TRUE(analyzer.Analyse(text, &owned).ok());
+  ASSERT_EQ(owned.size(), first.size());
+  for (size_t i = 0; i < owned.size(); ++i) {
+    EXPECT_EQ(owned[i].word, first[i].word);
+    EXPECT_EQ(owned[i].tag, first[i].tag);
+    EXPECT_EQ(owned[i].tag_value, first[i].tag_value);
+    EXPECT_EQ(owned[i].value, first[i].value);
+    EXPECT_EQ(owned[i].offset, first[i].offset);
+    EXPECT_EQ(owned[i].length, first[i].length);
+  }
+  // Owned tokens outlive the analyzer's next call.
+  ASSERT_TRUE(analyzer.Analyse("zzz", &views).ok());
+  EXPECT_EQ(owned.back().word, "3.5");
+}
+
+// Random texts of characters that exercise every rule: delimiters, numbers,
+// time words, reduplication, Latin letters, and long pieces without any
+// delimiter that the analysis cuts.
+TEST_F(AnalyzerApiTest, RandomTextsMatchTheExports) {
+  const std::vector<std::string> alphabet = {
+      "1", "9", ".", "-", "%", "a", "Q", " ", ",", "(", "'", "!", "/", "\n",
+      "\xA1\xA3", "\xA3\xAC", "\xA1\xA2", "\xA1\xA1", "\xA1\xAA",   // 。，、　—
+      "\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xB5\xE3", "\xC8\xFD",  // 年月日点三
+      "\xCA\xAE", "\xB6\xFE", "\xA1\xF0", "\xC7\xA7",                // 十二○千
+      "\xBF\xB4", "\xC8\xCB", "\xB8\xDF", "\xD0\xCB", "\xD6\xD0", "\xB9\xFA",
+      "\xA3\xB1", "\xA3\xC1", "\xA2\xB1", "\xFE\x41", "\x81\x7F", "\xB0\xA1"};
+  const std::set<std::string> delimiters = {" ", ",", "(", "'", "!", "\n", "\xA1\xA3",
+                                            "\xA3\xAC", "\xA1\xA2", "\xA1\xA1"};
+  std::mt19937 random(2027);
+  Analyzer analyzer(*model_);
+  std::vector<Token> tokens;
+  for (int round = 0; round < 300; ++round) {
+    const int length = static_cast<int>(random() % (round % 10 == 0 ? 2500 : 80)) + 1;
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      const std::string& ch = alphabet[random() % alphabet.size()];
+      if (round % 10 == 0 && delimiters.count(ch) > 0) continue;  // long pieces
+      text += ch;
+    }
+    if (round % 3 == 0) text += "\xD6";  // a lone lead byte at the end
+    SCOPED_TRACE(text);
+    ASSERT_EQ(ApiItems(analyzer, text, &tokens), ExportItems(text));
+  }
+}
+
+}  // namespace
+}  // namespace quillet
