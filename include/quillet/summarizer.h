@@ -1,39 +1,82 @@
-// Summarizes documents into summary files, for `quillet summarize`.
+// Summaries of documents held in memory.
 //
-// Owns one pipeline object, and through it the process's one analyzer engine,
-// for its whole life: the data files are loaded once however many documents
-// are summarized. No other Summarizer or Segmenter may live at the same time
-// in the process. Not thread-safe.
+// A Model holds what every summary reads: the analyzer's model (dictionary,
+// additions, tag statistics) and the stop-word list of a data folder. It is
+// loaded once and immutable afterwards: any number of threads may share one.
+// A Summarizer holds the working state of one summary at a time; use one per
+// thread. Failures come back as a Status with a reason, never as a crash or
+// an exception.
 #ifndef QUILLET_INCLUDE_QUILLET_SUMMARIZER_H_
 #define QUILLET_INCLUDE_QUILLET_SUMMARIZER_H_
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "lexora/model.h"
 #include "quillet/export.h"
+#include "quillet/summary.h"
 
 namespace quillet::api {
 
-enum class DocumentType { kByExtension = 0, kHtml = 1, kText = 2 };
+enum class DocumentType { kHtml = 1, kText = 2 };
+
+struct SummarizeOptions {
+  // Recurring runs of two or three adjacent words become one keyword (a
+  // term). Off: single-word keywords, and exactly the summary of Parser().
+  bool terms = true;
+};
+
+class Summarizer;
+
+class QUILLET_API Model {
+ public:
+  // Loads the analyzer's model (lexora::Model::Load, with `user_entries` as
+  // extra "Modify.txt" lines) and "StopWord.dic" from `folder`; an empty
+  // folder means the default data folder (DefaultFolder()).
+  // RETURNS: OK with *model set; else *model reset and the analyzer's codes
+  // (kNotFound, kIOError, kCorruption, kInvalidArgument, kOutOfMemory), or
+  // kNotFound / kIOError for "StopWord.dic".
+  static Status Load(std::string_view folder, std::shared_ptr<const Model>* model);
+  static Status Load(std::string_view folder, std::span<const std::string> user_entries,
+                     std::shared_ptr<const Model>* model);
+  // The data folder that Parser() and the analyzer's C functions read, with a
+  // trailing "/".
+  static std::string DefaultFolder();
+
+  ~Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  // The analyzer's model, for lexora::Analyzer objects of the caller's own.
+  const lexora::Model& analyzer_model() const;
+  // The folder it was loaded from, with a trailing "/".
+  const std::string& folder() const;
+
+ private:
+  friend class Summarizer;
+  struct Impl;
+  explicit Model(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
 
 class QUILLET_API Summarizer {
  public:
-  Summarizer();  // starts the analyzer and loads the stop words once
+  // Shares `model` (kept alive as long as the Summarizer). Allocates its
+  // working state at the first call.
+  explicit Summarizer(std::shared_ptr<const Model> model);
   ~Summarizer();
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
-  // Reads the GBK document at input_path and writes its summary file (keyword,
-  // title and abstract blocks, GBK) to output_path, with the stop words of
-  // the data folder. Failures are silent, as in the pipeline: an unreadable
-  // input gives a summary without keyword block; an unwritable output, no file.
-  void Summarize(const std::string& input_path, const std::string& output_path,
-                 DocumentType type);
-
-  // Whether recurring runs of two or three words become one keyword (a term)
-  // in the following summaries. On by default; off gives single-word keywords
-  // and the same summary file as Parser.
-  void SetTermSearch(bool on);
+  // Summarizes the GBK document `bytes` (reading stops at a 0 byte) as HTML
+  // or plain text and replaces *summary.
+  // RETURNS: OK; kInvalidArgument for a type that is neither; kOutOfMemory
+  // when the document's summary could not get its memory (*summary is then
+  // empty and the Summarizer stays usable for the next document).
+  Status Summarize(std::string_view bytes, DocumentType type, const SummarizeOptions& options,
+                   Summary* summary);
 
  private:
   struct Impl;

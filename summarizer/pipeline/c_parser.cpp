@@ -2,9 +2,17 @@
 
 namespace quillet {
 
-// The members start the analyzer; the first stop-word load is relative to the
-// current folder.
-CParser::CParser() { stop_words_.Load("StopWord.dic"); }
+// The analyzer starts with its member; the first stop-word load is relative
+// to the current folder.
+CParser::CParser()
+    : active_stop_words_(&stop_words_),
+      own_analyzer_(std::make_unique<CLexora>()),
+      analyzer_(own_analyzer_.get()) {
+  stop_words_.Load("StopWord.dic");
+}
+
+CParser::CParser(WordAnalyzer& analyzer, const CStopWords& stop_words)
+    : active_stop_words_(&stop_words), analyzer_(&analyzer) {}
 
 CParser::~CParser() = default;
 

@@ -1,16 +1,13 @@
 #include "summarizer/pipeline/parser.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/drive_path.h"
 
 namespace quillet {
 namespace {
-
-constexpr double kAbstractRatio = 0.15;
-constexpr int32_t kAbstractMaxLength = 400;
-constexpr int32_t kAbstractMinLength = 300;
 
 constexpr const char* kInputPath = "c:\\MyHtmlFile.htm";
 
@@ -23,18 +20,44 @@ void FindKeywords(CReadFile& doc) {
   doc.Words().CollectAccepted(&doc.Keywords2());
 }
 
+// The blocks of the document just read. The keyword block goes first: ranking
+// changes the weights the abstract reads. Without bytes there is no keyword
+// block and no ranking.
+void MakeSummary(CReadFile& doc, bool document_has_bytes, api::Summary* summary) {
+  FindKeywords(doc);
+  if (document_has_bytes) doc.Keywords2().AppendKeywordBlock(&summary->keyword_block, &summary->keywords);
+  if (doc.Title() != nullptr) summary->title = doc.Title();
+  doc.Sentences().MakeAbstract(kAbstractRatio, kAbstractMaxLength, kAbstractMinLength, doc.Title(),
+                               &summary->title_block, &summary->abstract_block, &summary->abstract);
+}
+
 }  // namespace
+
+void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, api::Summary* summary) {
+  *summary = api::Summary();
+  if (!bytes.empty()) {
+    // The readers write into the text; they stop at its first 0.
+    auto text = std::make_unique<char[]>(bytes.size() + 1);
+    bytes.copy(text.get(), bytes.size());
+    text[bytes.size()] = '\0';
+    doc.ReadDocument(text.get(), type);
+  }
+  MakeSummary(doc, !bytes.empty(), summary);
+  doc.ClearDocument();
+}
 
 void SummarizeDocument(CReadFile& doc, const char* input_path, const char* output_path,
                        const char* stopword_path, DocType type) {
   doc.StopWords().Load(stopword_path);
   std::FILE* out = output_path != nullptr ? std::fopen(output_path, "w+b") : nullptr;
   if (input_path != nullptr) doc.ReadFile(input_path, type);
-  FindKeywords(doc);
-  // The keyword block goes first: ranking changes the weights the abstract reads.
-  doc.Keywords2().WriteKeywords(out, input_path);
-  doc.Sentences().WriteAbstract(out, kAbstractRatio, kAbstractMaxLength, kAbstractMinLength,
-                                doc.Title());
+  if (out != nullptr) {
+    api::Summary summary;
+    MakeSummary(doc, DocumentHasBytes(input_path), &summary);
+    for (const std::string* block : {&summary.keyword_block, &summary.title_block, &summary.abstract_block}) {
+      std::fwrite(block->data(), 1, block->size(), out);
+    }
+  }
   doc.ClearDocument();
   if (out != nullptr) std::fclose(out);
 }

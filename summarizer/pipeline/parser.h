@@ -1,13 +1,30 @@
-// The summarization pipeline: one document in, one summary file out.
+// The summarization pipeline: one document in, one summary out.
 #ifndef QUILLET_SUMMARIZER_PIPELINE_PARSER_H_
 #define QUILLET_SUMMARIZER_PIPELINE_PARSER_H_
 
+#include <string_view>
+
+#include "quillet/summary.h"
 #include "summarizer/reading/doc_type.h"
 #include "summarizer/reading/read_file.h"
 
 namespace quillet {
 
-// Summarizes one document with an already built pipeline object: loads the
+// The abstract's length: a share of the sentences, and bytes.
+inline constexpr double kAbstractRatio = 0.15;
+inline constexpr int32_t kAbstractMaxLength = 400;
+inline constexpr int32_t kAbstractMinLength = 300;
+
+// Summarizes the document `bytes` (GBK; reading stops at a 0 byte) as HTML or
+// plain text (`type` kHtml or kText) with an already built pipeline object
+// whose stop words are in place, fills *summary (emptied first), and clears
+// the document, leaving `doc` ready for the next one. An empty document gives
+// no keyword block, as an empty file does.
+// Throws std::bad_alloc when memory runs out; `doc` must then be cleared
+// (ClearDocument) or dropped before it is used again.
+void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, api::Summary* summary);
+
+// Summarizes one document file with an already built pipeline object: loads the
 // stop words from `stopword_path`, creates or truncates `output_path`, reads
 // `input_path` (as `type` says), writes the keyword, title and abstract blocks
 // and clears the document, leaving `doc` ready for the next one. Every failure
@@ -17,8 +34,8 @@ void SummarizeDocument(CReadFile& doc, const char* input_path, const char* outpu
                        const char* stopword_path, DocType type = DocType::kByExtension);
 
 // The Parser operation: builds a pipeline object, summarizes the fixed input
-// "c:\MyHtmlFile.htm" into "c:\Program files\Kovado\Kovado toolbar\data
-// summary.txt" (paths mapped onto the drive root), and destroys the object.
+// "c:\MyHtmlFile.htm" into "summary.txt" of the data folder (paths mapped
+// onto the drive root), and destroys the object.
 void Parser();
 
 }  // namespace quillet

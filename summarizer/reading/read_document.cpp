@@ -51,12 +51,13 @@ bool CReadFile::ReadFile(const char* path, DocType type) {
     return true;
   }
   text[size] = '\0';
-  if (file_type == 1) {
-    ReadHtml(text.get());
-  } else {
-    ReadText(text.get());
-  }
+  ReadDocument(text.get(), static_cast<DocType>(file_type));
   return true;
+}
+
+void CReadFile::ReadDocument(char* text, DocType type) {
+  if (type == DocType::kHtml) ReadHtml(text);
+  if (type == DocType::kText) ReadText(text);
 }
 
 }  // namespace quillet

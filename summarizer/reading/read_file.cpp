@@ -16,12 +16,21 @@ constexpr const char* kClosingMarks[] = {"\xA1\xBF", ">",        "\xA1\xA2", "\x
 
 }  // namespace
 
-CReadFile::CReadFile() : format_stack_(kFormatStackCapacity), text_unit_(kTextUnitCapacity) {
+CReadFile::CReadFile() : format_stack_(kFormatStackCapacity), text_unit_(kTextUnitCapacity) { SetUp(); }
+
+CReadFile::CReadFile(WordAnalyzer& analyzer, const CStopWords& stop_words)
+    : CParser(analyzer, stop_words),
+      format_stack_(kFormatStackCapacity),
+      text_unit_(kTextUnitCapacity) {
+  SetUp();
+}
+
+void CReadFile::SetUp() {
   format_stack_.Push(kFormatBody);
   for (const char* mark : kSentenceEnders) sentence_enders_.FindOrAdd(mark, true);
   for (const char* mark : kClosingMarks) closing_marks_.FindOrAdd(mark, true);
-  keywords1_.SetStopWords(&StopWords());
-  keywords2_.SetStopWords(&StopWords());
+  keywords1_.SetStopWords(&ActiveStopWords());
+  keywords2_.SetStopWords(&ActiveStopWords());
 }
 
 // Members go in reverse order: title, keyword lists, text unit, sets, stack.

@@ -24,6 +24,9 @@ class CReadFile : public CParser {
   static constexpr int32_t kTextUnitCapacity = 4096;
 
   CReadFile();
+  // Over a borrowed analyzer and stop-word list (see CParser); both must
+  // outlive the object.
+  CReadFile(WordAnalyzer& analyzer, const CStopWords& stop_words);
   ~CReadFile() override;
 
   // File type by the text after the last "." of the path, any letter case:
@@ -35,6 +38,9 @@ class CReadFile : public CParser {
   // cannot be opened; true otherwise, even when nothing could be read.
   bool ReadFile(const char* path, DocType type = DocType::kByExtension);
 
+  // Reads a whole document held in memory with the reader of `type` (kHtml:
+  // ReadHtml; kText: ReadText; kByExtension: nothing). Same rules as below.
+  void ReadDocument(char* text, DocType type);
   // Readers of a whole document: `text` is writable and NUL-terminated; the
   // readers may write into it. Text stops at the first 0.
   void ReadHtml(char* text);
@@ -63,6 +69,7 @@ class CReadFile : public CParser {
   CMutWordList& Keywords2() { return keywords2_; }
 
  private:
+  void SetUp();  // the construction shared by both constructors
   // Sentence-end rules shared by both readers.
   bool PointEndsSentence(const char* p) const;
   // Stores the mark at p and, unless a quote is open, the unit holds a

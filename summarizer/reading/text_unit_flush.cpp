@@ -27,7 +27,7 @@ bool EndsWithSentenceMark(const char* text, int32_t length) {
 // Analyses one run's bytes and records each word with the run's kinds.
 void AnalyseRun(CParser& parser, char* run_text, const CFormatStack& formats, bool indented,
                 CWordList& words) {
-  CLexora& segmenter = parser.Segmenter();
+  WordAnalyzer& segmenter = parser.Segmenter();
   segmenter.Run(run_text);
   int16_t tag = 0;
   int32_t value = 0;

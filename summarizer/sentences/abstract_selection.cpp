@@ -50,7 +50,11 @@ void ScoreSentence(CSentence& sentence) {
 AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength) {
   AbstractSelection outcome;
   if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
-  if (IsTitleSentence(sentences_.front())) sentences_.pop_front();
+  uint32_t first_index = 0;
+  if (IsTitleSentence(sentences_.front())) {
+    sentences_.pop_front();
+    first_index = 1;
+  }
   if (sentences_.empty()) return outcome;
   outcome.ran = true;
 
@@ -94,7 +98,11 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   }
   std::sort(chosen.begin(), chosen.end());  // document order
   outcome.texts.reserve(chosen.size());
-  for (uint32_t i : chosen) outcome.texts.push_back(offers[i].text);
+  outcome.indices.reserve(chosen.size());
+  for (uint32_t i : chosen) {
+    outcome.texts.push_back(offers[i].text);
+    outcome.indices.push_back(i + first_index);
+  }
   return outcome;
 }
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
+#include "quillet/summary.h"
 #include "summarizer/sentences/sentence.h"
 #include "summarizer/sentences/sentence_store.h"
 
@@ -23,6 +25,9 @@ struct AbstractSelection {
   // The chosen sentence texts in document order. Each points at a sentence's
   // own text and stays valid until the list is cleared.
   std::vector<const char*> texts;
+  // Their numbers in document order as read, from 0 (a dropped title
+  // sentence counts).
+  std::vector<uint32_t> indices;
 };
 
 class CAllSentences {
@@ -66,6 +71,12 @@ class CAllSentences {
   // nor closed.
   void WriteAbstract(std::FILE* out, double ratio, int32_t maxLength, int32_t minLength,
                      const char* title);
+  // What WriteAbstract writes, as strings: the title block to *title_block,
+  // the abstract block (or nothing) to *abstract_block, and the chosen
+  // sentences to *sentences.
+  void MakeAbstract(double ratio, int32_t maxLength, int32_t minLength, const char* title,
+                    std::string* title_block, std::string* abstract_block,
+                    std::vector<api::AbstractSentence>* sentences);
 
  private:
   // The sentences' texts and compacted word entries; declared first, so

@@ -36,7 +36,7 @@ bool HasKeywordTag(const CWord& word) {
 double KeywordWeight(const CWord& word, int32_t total) {
   const uint16_t* c = word.formats;
   const int64_t f = std::max<int64_t>(word.value, 0);
-  const double b = std::strcmp(word.Tag(), "/term") == 0 ? word.termBase : static_cast<double>(word.count);
+  const double b = word.IsTerm() ? word.termBase : static_cast<double>(word.count);
   double sum = 0.0;
   double rarity = 0.0;
   if (std::strcmp(word.Tag(), "/nx") == 0) {

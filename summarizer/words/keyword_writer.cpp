@@ -16,8 +16,21 @@ constexpr int kPositiveEntries = 29;  // then one more entry, whatever its weigh
 // "关键词：" and CR LF in GBK.
 constexpr unsigned char kHeader[] = {0xB9, 0xD8, 0xBC, 0xFC, 0xB4, 0xCA, 0xA3, 0xBA, 0x0D, 0x0A};
 
-// True when the file opens and holds at least one byte. A folder is not a
-// file that opens (as on the system the paths come from).
+// "<keywords>%s</keywords><weight>%f</weight>", the weight with six decimals
+// as the C locale prints it, whatever locale the process runs in.
+void AppendEntry(std::string* block, const CWord& word) {
+  char weight[400];
+  const auto result = std::to_chars(weight, weight + sizeof weight, word.weight,
+                                    std::chars_format::fixed, 6);
+  block->append("<keywords>");
+  block->append(word.surface.Text());
+  block->append("</keywords><weight>");
+  block->append(weight, result.ptr);
+  block->append("</weight>");
+}
+
+}  // namespace
+
 bool DocumentHasBytes(const char* path) {
   if (path == nullptr) return false;
   std::FILE* file = std::fopen(path, "rb");
@@ -31,34 +44,32 @@ bool DocumentHasBytes(const char* path) {
   return length > 0;
 }
 
-// "<keywords>%s</keywords><weight>%f</weight>", the weight with six decimals
-// as the C locale prints it, whatever locale the process runs in.
-void WriteEntry(std::FILE* out, const CWord& word) {
-  char weight[400];
-  const auto result = std::to_chars(weight, weight + sizeof weight - 1, word.weight,
-                                    std::chars_format::fixed, 6);
-  *result.ptr = '\0';
-  std::fputs("<keywords>", out);
-  std::fputs(word.surface.Text(), out);
-  std::fputs("</keywords><weight>", out);
-  std::fputs(weight, out);
-  std::fputs("</weight>", out);
-}
-
-}  // namespace
-
-void CMutWordList::WriteKeywords(std::FILE* out, const char* documentPath) {
-  if (out == nullptr || !DocumentHasBytes(documentPath)) return;
+void CMutWordList::AppendKeywordBlock(std::string* block, std::vector<api::Keyword>* keywords) {
   RankKeywords();
-  std::fwrite(kHeader, 1, sizeof kHeader, out);
+  block->append(reinterpret_cast<const char*>(kHeader), sizeof kHeader);
+  auto add = [&](const CWord& word) {
+    AppendEntry(block, word);
+    if (keywords != nullptr) {
+      keywords->push_back({.text = word.surface.Text(),
+                           .weight = word.weight,
+                           .term = word.IsTerm()});
+    }
+  };
   int written = 0;
   int32_t i = Head();
   while (i != kNone && Entry(i).word->weight > 0 && written < kPositiveEntries) {
-    WriteEntry(out, *Entry(i).word);
+    add(*Entry(i).word);
     ++written;
     i = Next(i);
   }
-  if (i != kNone) WriteEntry(out, *Entry(i).word);
+  if (i != kNone) add(*Entry(i).word);
+}
+
+void CMutWordList::WriteKeywords(std::FILE* out, const char* documentPath) {
+  if (out == nullptr || !DocumentHasBytes(documentPath)) return;
+  std::string block;
+  AppendKeywordBlock(&block, nullptr);
+  std::fwrite(block.data(), 1, block.size(), out);
 }
 
 }  // namespace quillet

@@ -10,10 +10,18 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
+
+#include "quillet/summary.h"
 
 #include "summarizer/words/word_list.h"
 
 namespace quillet {
+
+// True when the file at `path` opens and holds at least one byte (a folder
+// is not a file that opens). The keyword block is written only then.
+bool DocumentHasBytes(const char* path);
 
 class CAllWords;
 class CStopWords;
@@ -54,6 +62,9 @@ class CMutWordList : public CWordList {
   // writes the header and up to 29 entries of positive weight, then the entry
   // where the walk stopped (if any) whatever its weight.
   void WriteKeywords(std::FILE* out, const char* documentPath);
+  // What WriteKeywords writes once it ranks: appends the block to *block, and
+  // the keywords of its entries to *keywords when not null.
+  void AppendKeywordBlock(std::string* block, std::vector<api::Keyword>* keywords);
 
   // Entry count and minimum count back to 0; frees all entries.
   void ResetList();

@@ -32,7 +32,7 @@ bool HasTag(const CWord* word, std::initializer_list<const char*> tags) {
 
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsTerm(const CWord* word) { return std::strcmp(word->Tag(), "/term") == 0; }
+bool IsTerm(const CWord* word) { return word->IsTerm(); }
 
 // Whether the word's written form ends (or begins) with a Latin letter.
 bool EndsLatin(const CWord* word) {
@@ -261,7 +261,7 @@ class TermSearch {
   CWord* FormTerm(CWord* const* parts, int length, uint32_t n, const std::string& text) {
     CWord* term = words_->AddWord(text.c_str());
     term->count = n;
-    term->SetTag("/term");
+    term->SetTag(CWord::kTermTag);
     int64_t values = 0;
     for (int k = 0; k < length; ++k) values += parts[k]->value;
     term->value = static_cast<int32_t>(values / length);

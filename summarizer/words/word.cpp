@@ -3,6 +3,8 @@
 #include <cstring>
 
 namespace quillet {
+
+bool CWord::IsTerm() const { return std::strcmp(tag_, kTermTag) == 0; }
 namespace {
 
 // Small either way: 0, -1, 1, -2, ... become 0, 1, 2, 3, ...

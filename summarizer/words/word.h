@@ -20,6 +20,7 @@ class CSentence;
 class CWord : public CMyStr {
  public:
   static constexpr int kTagBytes = 10;     // tag with its "/" and a terminator
+  static constexpr const char* kTermTag = "/term";  // the tag of a multi-word term
 
   CWord() = default;
   ~CWord() override = default;
@@ -41,6 +42,7 @@ class CWord : public CMyStr {
   const char* Tag() const { return tag_; }
   // Copies at most kTagBytes - 1 bytes of `tag` (null gives "").
   void SetTag(const char* tag);
+  bool IsTerm() const;
 
   // Record fields, as read and written by the keyword and abstract stages.
   uint32_t count = 0;           // occurrences (a term: its own count)

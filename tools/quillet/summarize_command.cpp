@@ -12,7 +12,6 @@
 #include "quillet/summarizer.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
-#include "tools/quillet/scratch_file.h"
 #include "tools/quillet/summary_file.h"
 #include "tools/quillet/summary_format.h"
 #include "tools/quillet/terminal.h"
@@ -23,21 +22,17 @@ namespace {
 
 std::string DisplayName(const std::string& file) { return file == "-" ? "(standard input)" : file; }
 
-// One process's means of summarizing: the engine and two scratch files.
+// One process's means of summarizing: a model loaded at first use and a
+// summarizer on it.
 class DocumentSummarizer {
  public:
   DocumentSummarizer(const SummarizeOptions& options, const std::string* stdin_bytes, int width)
       : options_(options), stdin_bytes_(stdin_bytes), width_(width) {}
 
-  // A document too large for the memory there is fails alone: the engine,
-  // which may hold part of it, is dropped and made again for the next one.
   TaskResult Summarize(size_t index) {
     try {
       return SummarizeOne(options_.files[index]);
     } catch (const std::bad_alloc&) {
-      engine_.reset();
-      if (input_) input_->Truncate();
-      if (output_) output_->Truncate();
       return Failure("out of memory (a summary takes several times the document's size)");
     }
   }
@@ -45,10 +40,9 @@ class DocumentSummarizer {
  private:
   TaskResult SummarizeOne(const std::string& file) {
     TaskResult r;
-    std::optional<DocKind> kind;
+    api::Summary summary;
     {
-      // The document's bytes live only until the engine's copy is written:
-      // the engine reads that copy, and needs the memory.
+      // The document's bytes live only until the summary is made.
       std::string bytes;
       std::string reason;
       if (file == "-") {
@@ -56,31 +50,30 @@ class DocumentSummarizer {
       } else if (!ReadInput(file, &bytes, &reason, options_.max_input_bytes)) {
         return Failure(reason);
       }
-      kind = options_.type;
+      std::optional<DocKind> kind = options_.type;
       if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
       if (!kind) {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
-      if (!Ready()) return Failure(setup_error_);
-      const GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
-      if (!input_->Write(text.bytes)) return Failure("cannot write a scratch file");
+      if (!Ready()) return Failure(load_status_.message());
+      GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
+      bytes = std::string();
+      const api::Status status =
+          summarizer_->Summarize(text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
+                                 {.terms = options_.terms}, &summary);
+      if (status.code() == api::StatusCode::kOutOfMemory) throw std::bad_alloc();
+      if (!status.ok()) return Failure(status.message());
     }
-    output_->Truncate();
-    engine_->Summarize(input_->path(), output_->path(),
-                       *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText);
-    input_->Truncate();
-    std::optional<std::string> summary = output_->Read();
-    output_->Truncate();
-    if (!summary || summary->empty()) return Failure("no summary was written");
+    const std::string file_bytes = summary.FileBytes();
     switch (options_.format) {
       case SummaryFormat::kRaw:
-        r.output = std::move(*summary);
+        r.output = file_bytes;
         break;
       case SummaryFormat::kJson:
-        r.output = FormatJson(ParseSummary(*summary), file);
+        r.output = FormatJson(ParseSummary(file_bytes), file);
         break;
       case SummaryFormat::kHuman:
-        r.output = FormatHuman(ParseSummary(*summary), DisplayName(file), options_.files.size() > 1, width_);
+        r.output = FormatHuman(ParseSummary(file_bytes), DisplayName(file), options_.files.size() > 1, width_);
         break;
     }
     return r;
@@ -93,29 +86,22 @@ class DocumentSummarizer {
     return r;
   }
 
-  // Makes the scratch files on first use and starts the engine (again, after
-  // one was dropped for want of memory).
+  // Loads the model on first use.
   bool Ready() {
-    if (engine_) return true;
-    if (!setup_error_.empty()) return false;
-    if (!input_) input_ = ScratchFile::Create("document");
-    if (!output_) output_ = ScratchFile::Create("summary");
-    if (!input_ || !output_) {
-      setup_error_ = std::string("cannot make a scratch file: ") + std::strerror(errno);
-      return false;
-    }
-    engine_ = std::make_unique<api::Summarizer>();
-    engine_->SetTermSearch(options_.terms);
+    if (summarizer_) return true;
+    if (!load_status_.ok()) return false;
+    load_status_ = api::Model::Load("", &model_);
+    if (!load_status_.ok()) return false;
+    summarizer_ = std::make_unique<api::Summarizer>(model_);
     return true;
   }
 
   const SummarizeOptions& options_;
   const std::string* stdin_bytes_;
   int width_;
-  std::optional<ScratchFile> input_;
-  std::optional<ScratchFile> output_;
-  std::unique_ptr<api::Summarizer> engine_;
-  std::string setup_error_;
+  api::Status load_status_;
+  std::shared_ptr<const api::Model> model_;
+  std::unique_ptr<api::Summarizer> summarizer_;
 };
 
 }  // namespace

@@ -17,32 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::ReadBytes;
 
-std::vector<std::string> GoldenDocuments() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(testing::GoldenDir() + "/pipeline", error)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".htm" || ext == ".txt") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string GoldenPath(const std::string& name) { return testing::GoldenDir() + "/pipeline/" + name; }
-
-std::string ExpectedSummary(const std::string& name) {
-  return ReadBytes(GoldenPath(name.substr(0, name.rfind('.')) + ".summary"));
-}
-
-// Where two byte strings first differ, with some context, for the failure message.
-std::string Difference(const std::string& want, const std::string& got) {
-  size_t i = 0;
-  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
-  const size_t from = i > 40 ? i - 40 : 0;
-  return "first difference at byte " + std::to_string(i) + " (sizes " + std::to_string(want.size()) +
-         " and " + std::to_string(got.size()) + ")\nwant: ..." + want.substr(from, 120) +
-         "\ngot:  ..." + got.substr(from, 120);
-}
+using fixture::Difference;
+using fixture::ExpectedSummary;
+using fixture::GoldenDocuments;
+using fixture::GoldenPath;
 
 std::string OutputPath(const testing::TempDrive& drive) { return drive.DataFolder() + "summary.txt"; }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +29,35 @@ inline std::string ReadBytes(const std::string& path) {
 
 inline std::string GoldenData(const std::string& name) {
   return testing::GoldenDir() + "/data/" + name;
+}
+
+// The golden documents (.htm, .txt) by name, sorted.
+inline std::vector<std::string> GoldenDocuments() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::GoldenDir() + "/pipeline", error)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".htm" || ext == ".txt") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline std::string GoldenPath(const std::string& name) { return testing::GoldenDir() + "/pipeline/" + name; }
+
+// The summary file expected for a golden document.
+inline std::string ExpectedSummary(const std::string& name) {
+  return ReadBytes(GoldenPath(name.substr(0, name.rfind('.')) + ".summary"));
+}
+
+// Where two byte strings first differ, with some context, for the failure message.
+inline std::string Difference(const std::string& want, const std::string& got) {
+  size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  const size_t from = i > 40 ? i - 40 : 0;
+  return "first difference at byte " + std::to_string(i) + " (sizes " + std::to_string(want.size()) +
+         " and " + std::to_string(got.size()) + ")\nwant: ..." + want.substr(from, 120) +
+         "\ngot:  ..." + got.substr(from, 120);
 }
 
 // Copies the golden data files (dictionary, statistics, additions, stop words)

@@ -6,32 +6,31 @@
 
 #include "quillet/segmenter.h"
 #include "quillet/summarizer.h"
-#include "tools/quillet/scratch_file.h"
 #include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/frame_channel.h"
 
 namespace quillet::serve {
 namespace {
 
-// Holds the process's one engine, as a Summarizer or as a Segmenter.
+// The worker's summarizer over a model loaded once, and the segmenter (the
+// library's one engine), made when first asked for.
 class Engines {
  public:
-  api::Summarizer& Summarizer() {
-    if (!summarizer_) {
-      segmenter_.reset();  // its engine goes before the next one starts
-      summarizer_ = std::make_unique<api::Summarizer>();
-    }
-    return *summarizer_;
+  const api::Status& Load() {
+    status_ = api::Model::Load("", &model_);
+    if (status_.ok()) summarizer_ = std::make_unique<api::Summarizer>(model_);
+    return status_;
   }
+  const api::Status& status() const { return status_; }
+  api::Summarizer& Summarizer() { return *summarizer_; }
   api::Segmenter& Segmenter() {
-    if (!segmenter_) {
-      summarizer_.reset();
-      segmenter_ = std::make_unique<api::Segmenter>();
-    }
+    if (!segmenter_) segmenter_ = std::make_unique<api::Segmenter>();
     return *segmenter_;
   }
 
  private:
+  api::Status status_;
+  std::shared_ptr<const api::Model> model_;
   std::unique_ptr<api::Summarizer> summarizer_;
   std::unique_ptr<api::Segmenter> segmenter_;
 };
@@ -41,10 +40,7 @@ class Worker {
   explicit Worker(int fd) : fd_(fd) {}
 
   bool Start() {
-    input_ = cli::ScratchFile::Create("serve-document");
-    output_ = cli::ScratchFile::Create("serve-summary");
-    if (!input_ || !output_) return false;
-    engines_.Summarizer();  // load the dictionary before saying ready
+    (void)engines_.Load();  // load the dictionary before saying ready; a failure answers each request
     return WriteFrame(fd_, FrameKind::kReady, "");
   }
 
@@ -65,24 +61,18 @@ class Worker {
 
  private:
   bool Summarize(const Frame& request) {
+    if (!engines_.status().ok()) return WriteFrame(fd_, FrameKind::kFailed, engines_.status().message());
     const bool html = request.kind == FrameKind::kSummarizeHtml || request.kind == FrameKind::kSummarizeHtmlWords;
     const bool terms = request.kind == FrameKind::kSummarizeHtml || request.kind == FrameKind::kSummarizeText;
-    if (!input_->Write(request.payload)) return WriteFrame(fd_, FrameKind::kFailed, "cannot write a scratch file");
-    output_->Truncate();
-    engines_.Summarizer().SetTermSearch(terms);
-    engines_.Summarizer().Summarize(input_->path(), output_->path(),
-                                    html ? api::DocumentType::kHtml : api::DocumentType::kText);
-    input_->Truncate();
-    std::optional<std::string> summary = output_->Read();
-    output_->Truncate();
-    if (!summary || summary->empty()) return WriteFrame(fd_, FrameKind::kFailed, "no summary was written");
-    return WriteFrame(fd_, FrameKind::kResult, *summary);
+    api::Summary summary;
+    const api::Status status = engines_.Summarizer().Summarize(
+        request.payload, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.terms = terms}, &summary);
+    if (!status.ok()) return WriteFrame(fd_, FrameKind::kFailed, status.message());
+    return WriteFrame(fd_, FrameKind::kResult, summary.FileBytes());
   }
 
   int fd_;
   Engines engines_;
-  std::optional<cli::ScratchFile> input_;
-  std::optional<cli::ScratchFile> output_;
 };
 
 }  // namespace

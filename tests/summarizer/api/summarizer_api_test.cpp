@@ -1,0 +1,163 @@
+// The in-memory summarizer: the golden summary files byte for byte from
+// documents held in memory, the structured summary agreeing with its blocks,
+// many threads on one model, and load failures reported with a reason.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quillet/summarizer.h"
+#include "tests/summarizer/pipeline/pipeline_fixture.h"
+
+namespace quillet {
+namespace {
+
+using fixture::Difference;
+using fixture::ExpectedSummary;
+using fixture::GoldenDocuments;
+using fixture::GoldenPath;
+using fixture::ReadBytes;
+
+api::DocumentType TypeOf(const std::string& name) {
+  return name.ends_with(".htm") ? api::DocumentType::kHtml : api::DocumentType::kText;
+}
+
+class SummarizerApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::CopyGoldenData(drive_);
+    const api::Status status = api::Model::Load(drive_.DataFolder(), &model_);
+    ASSERT_TRUE(status.ok()) << status.ToString();
+  }
+
+  api::Summary Summarize(api::Summarizer& summarizer, const std::string& name, bool terms) {
+    api::Summary summary;
+    const api::Status status =
+        summarizer.Summarize(ReadBytes(GoldenPath(name)), TypeOf(name), {.terms = terms}, &summary);
+    EXPECT_TRUE(status.ok()) << status.ToString();
+    return summary;
+  }
+
+  testing::TempDrive drive_;
+  std::shared_ptr<const api::Model> model_;
+};
+
+// Without terms, every golden document gives its summary file byte for byte,
+// from one summarizer that summarizes them all in turn.
+TEST_F(SummarizerApi, GoldenSummaryFilesFromMemory) {
+  api::Summarizer summarizer(model_);
+  for (const std::string& name : GoldenDocuments()) {
+    const std::string want = ExpectedSummary(name);
+    const std::string got = Summarize(summarizer, name, false).FileBytes();
+    EXPECT_TRUE(want == got) << name << ": " << Difference(want, got);
+  }
+}
+
+// The structured parts say what the blocks hold: each keyword's entry with
+// its weight printed to six places, the abstract's sentences back to back,
+// the title after its heading; terms appear only when asked for.
+TEST_F(SummarizerApi, StructuredSummaryAgreesWithItsBlocks) {
+  api::Summarizer summarizer(model_);
+  bool saw_term = false;
+  for (const std::string& name : GoldenDocuments()) {
+    for (bool terms : {false, true}) {
+      SCOPED_TRACE(name + (terms ? " with terms" : ""));
+      const api::Summary s = Summarize(summarizer, name, terms);
+      std::string entries;
+      for (const api::Keyword& k : s.keywords) {
+        char weight[64];
+        const auto end = std::to_chars(weight, weight + sizeof weight, k.weight, std::chars_format::fixed, 6).ptr;
+        entries += "<keywords>" + k.text + "</keywords><weight>" + std::string(weight, end) + "</weight>";
+        if (!terms) EXPECT_FALSE(k.term);
+        saw_term |= k.term;
+      }
+      if (!s.keyword_block.empty()) EXPECT_EQ(s.keyword_block.substr(s.keyword_block.size() - entries.size()), entries);
+      std::string abstract;
+      uint32_t previous = 0;
+      for (const api::AbstractSentence& sentence : s.abstract) {
+        if (!abstract.empty()) EXPECT_GT(sentence.index, previous);
+        previous = sentence.index;
+        abstract += sentence.text;
+      }
+      if (s.abstract_block.empty()) {
+        EXPECT_TRUE(s.abstract.empty());
+      } else {
+        EXPECT_EQ(s.abstract_block.substr(s.abstract_block.size() - abstract.size()), abstract);
+      }
+      const std::string title = s.title.value_or("");
+      EXPECT_EQ(s.title_block.substr(s.title_block.size() - title.size()), title);
+      if (name.ends_with(".txt")) EXPECT_FALSE(s.title.has_value());
+    }
+  }
+  EXPECT_TRUE(saw_term) << "no golden document formed a term";
+}
+
+// Four threads, each with its own summarizer on the one model, summarize
+// every golden document in their own order: the same summaries as one
+// summarizer doing them in turn.
+TEST_F(SummarizerApi, ConcurrentSummariesOnOneModelMatchSequentialOnes) {
+  const std::vector<std::string> names = GoldenDocuments();
+  std::vector<std::string> want;
+  {
+    api::Summarizer summarizer(model_);
+    for (const std::string& name : names) want.push_back(Summarize(summarizer, name, true).FileBytes());
+  }
+  constexpr int kThreads = 4;
+  std::vector<std::future<std::vector<std::string>>> runs;
+  for (int t = 0; t < kThreads; ++t) {
+    runs.push_back(std::async(std::launch::async, [&, t] {
+      api::Summarizer summarizer(model_);
+      std::vector<std::string> got(names.size());
+      for (size_t k = 0; k < names.size(); ++k) {
+        const size_t i = (k + static_cast<size_t>(t) * 7) % names.size();
+        api::Summary summary;
+        if (summarizer.Summarize(ReadBytes(GoldenPath(names[i])), TypeOf(names[i]), {}, &summary).ok()) {
+          got[i] = summary.FileBytes();
+        }
+      }
+      return got;
+    }));
+  }
+  for (auto& run : runs) {
+    const std::vector<std::string> got = run.get();
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(want[i] == got[i]) << names[i];
+  }
+}
+
+TEST(SummarizerApiLoad, FailuresComeBackWithAReason) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;  // golden data files in the folder
+    api::StatusCode want;
+  };
+  const Case cases[] = {
+      {"no data files", {}, api::StatusCode::kNotFound},
+      {"no stop words", {"DoZezu.dic", "lexical.ctx", "Modify.txt"}, api::StatusCode::kNotFound},
+      {"no tag statistics", {"DoZezu.dic", "Modify.txt", "StopWord.dic"}, api::StatusCode::kNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDrive drive;
+    for (const char* name : c.files) drive.CopyData(fixture::GoldenData(name), name);
+    std::shared_ptr<const api::Model> model;
+    const api::Status status = api::Model::Load(drive.DataFolder(), &model);
+    EXPECT_EQ(status.code(), c.want) << status.ToString();
+    EXPECT_FALSE(status.message().empty());
+    EXPECT_EQ(model, nullptr);
+  }
+  std::shared_ptr<const api::Model> model;
+  EXPECT_EQ(api::Model::Load("/nonexistent/quillet-data", &model).code(), api::StatusCode::kNotFound);
+}
+
+TEST_F(SummarizerApi, AnUnknownDocumentTypeIsRefused) {
+  api::Summarizer summarizer(model_);
+  api::Summary summary;
+  EXPECT_EQ(summarizer.Summarize("text", static_cast<api::DocumentType>(7), {}, &summary).code(),
+            api::StatusCode::kInvalidArgument);
+}
+
+}  // namespace
+}  // namespace quillet
