@@ -1,30 +1,26 @@
 // The quillet program's handling of a document, as its summarize command does
 // it: the type (by name, or sniffed as for standard input), the encoding
 // (choice, byte-order mark, declared charset, UTF-8 test) and conversion to
-// GBK, the pipeline (with the stand-in analyzer), then the summary read back
-// and written as JSON and for people. The JSON line must parse, whatever the
-// bytes; converted text must be valid UTF-8; sentence cutting must keep every
-// byte. The summary reader and the writers also get the raw bytes as a
-// summary file.
+// GBK (with character references decoded or not), the pipeline (with the
+// stand-in analyzer), then the summary written as JSON and for people. The
+// JSON line must parse, whatever the bytes; converted text must be valid
+// UTF-8. The writers also get a summary whose every text is the raw bytes.
 //
 // Input: one byte of options (bits 0-1 encoding choice, bit 2 sniff the type
-// instead of naming it, bit 3 HTML name, bits 4-7 width), then the document.
+// instead of naming it, bit 3 HTML name, bit 4 decode character references,
+// bits 4-7 width), then the document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "summarizer/pipeline/parser.h"
-#include "fuzz/fuzz_files.h"
 #include "tools/quillet/document.h"
 #include "tools/quillet/encoding.h"
-#include "tools/quillet/summary_file.h"
 #include "tools/quillet/summary_format.h"
 
 namespace {
@@ -48,29 +44,33 @@ void CheckJsonLine(const std::string& line) {
   CHECK(nlohmann::json::accept(line));
 }
 
-void CheckWriters(const quillet::cli::Summary& summary, std::string_view name, int width) {
+void CheckWriters(const quillet::api::Summary& summary, std::string_view name, int width) {
   CheckJsonLine(quillet::cli::FormatJson(summary, name));
   // The report shows the file name as given; the rest is converted text.
   const std::string human = quillet::cli::FormatHuman(summary, name, true, width);
   CHECK(!quillet::cli::IsValidUtf8(name) || quillet::cli::IsValidUtf8(human));
-  if (summary.abstract) {
-    std::string joined;
-    for (const std::string& piece : quillet::cli::SplitSentences(*summary.abstract)) joined += piece;
-    CHECK(joined == *summary.abstract);
-  }
 }
 
-std::string Summarize(const std::string& gbk, DocKind kind) {
-  static quillet::CReadFile* doc = new quillet::CReadFile();
-  const std::string& dir = quillet::fuzz::ScratchDir();
-  static const std::string input = dir + "document";
-  static const std::string output = dir + "summary";
-  static const std::string stop_words = std::string(QUILLET_GOLDEN_DATA) + "StopWord.dic";
-  quillet::fuzz::WriteFile(input, reinterpret_cast<const uint8_t*>(gbk.data()), gbk.size());
-  quillet::SummarizeDocument(*doc, input.c_str(), output.c_str(), stop_words.c_str(),
-                             kind == DocKind::kHtml ? quillet::DocType::kHtml : quillet::DocType::kText);
-  std::ifstream in(output, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+quillet::api::Summary Summarize(const std::string& gbk, DocKind kind) {
+  static quillet::CReadFile* doc = [] {
+    auto* d = new quillet::CReadFile();
+    d->StopWords().Load((std::string(QUILLET_GOLDEN_DATA) + "StopWord.dic").c_str());
+    return d;
+  }();
+  quillet::api::Summary summary;
+  quillet::SummarizeBytes(*doc, gbk, kind == DocKind::kHtml ? quillet::DocType::kHtml : quillet::DocType::kText,
+                          &summary);
+  return summary;
+}
+
+// A summary whose every text is the given bytes, as no document makes one.
+quillet::api::Summary SummaryOfBytes(std::string_view bytes) {
+  quillet::api::Summary summary;
+  summary.title = std::string(bytes);
+  summary.keywords.push_back({.text = std::string(bytes), .weight = 0.5, .term = true});
+  summary.abstract.push_back({.text = std::string(bytes), .index = 1});
+  summary.abstract_block = "x";
+  return summary;
 }
 
 }  // namespace
@@ -91,13 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    : quillet::cli::KindFromName(name);
   CHECK(kind.has_value());
   quillet::cli::DeclaredCharset(bytes);
-  const quillet::cli::GbkText text = quillet::cli::ToEngineText(bytes, choice, *kind == DocKind::kHtml);
+  const bool decode_references = (options & 16) != 0;
+  const quillet::cli::GbkText text =
+      quillet::cli::ToEngineText(bytes, choice, *kind == DocKind::kHtml, decode_references);
   CHECK(quillet::cli::IsValidUtf8(quillet::cli::GbkToUtf8(text.bytes)));
   CHECK(quillet::cli::IsValidUtf8(quillet::cli::GbkToUtf8(bytes)));
 
-  const std::string summary_file = Summarize(text.bytes, *kind);
-  CheckWriters(quillet::cli::ParseSummary(summary_file), bytes, width);
-  CheckWriters(quillet::cli::ParseSummary(bytes), name, width);
+  CheckWriters(Summarize(text.bytes, *kind), bytes, width);
+  CheckWriters(SummaryOfBytes(bytes), name, width);
   CheckJsonLine(quillet::cli::FormatJsonError(bytes, bytes));
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "quillet/data_check.h"
 #include "quillet/fixed_paths.h"
+#include "tools/quillet/data_model.h"
 #include "tools/quillet/registration.h"
 #include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/serve_command.h"
@@ -45,15 +45,6 @@ int RunParserCommand() {
     return 1;
   }
   return 0;
-}
-
-// The commands that run the engine first make sure that its data is there:
-// without it the engine would quietly cut every character alone.
-bool DataFolderUsable() {
-  const std::string problem = quillet::api::CheckDataFolder();
-  if (problem.empty()) return true;
-  quillet::cli::ReportError(problem.c_str());
-  return false;
 }
 
 int Main(int argc, char** argv) {
@@ -121,7 +112,10 @@ int Main(int argc, char** argv) {
   }
 
   const bool runs_engine = *summarize || *segment || (*serve && serve_options.worker_fd < 0);
-  if (runs_engine && !DataFolderUsable()) return 1;
+  // The commands that analyse load the model first: without its data the
+  // analyzer would quietly cut every character alone.
+  std::shared_ptr<const quillet::api::Model> model;
+  if (runs_engine && !(model = quillet::cli::LoadModelOrReport())) return 1;
   if (*summarize) {
     sum.format = sum_format == "json"  ? quillet::cli::SummaryFormat::kJson
                  : sum_format == "raw" ? quillet::cli::SummaryFormat::kRaw
@@ -130,12 +124,12 @@ int Main(int argc, char** argv) {
     if (sum_type == "text") sum.type = quillet::cli::DocKind::kText;
     sum.encoding = Choice(sum_encoding);
     sum.terms = !no_terms;
-    return quillet::cli::RunSummarize(sum);
+    return quillet::cli::RunSummarize(sum, model);
   }
   if (*segment) {
     seg.encoding = Choice(seg_encoding);
     seg.output_encoding = seg_output_encoding.empty() ? EncodingChoice::kAuto : Choice(seg_output_encoding);
-    return quillet::cli::RunSegment(seg);
+    return quillet::cli::RunSegment(seg, *model);
   }
   if (app.got_subcommand("parser")) return RunParserCommand();
   if (app.got_subcommand("register")) return quillet::cli::RunRegister(true);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include "quillet/segmenter.h"
+#include <new>
+
+#include "lexora/analyzer.h"
 #include "tools/quillet/document.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
@@ -29,17 +31,42 @@ bool IsBlankWord(std::string_view w) {
   return true;
 }
 
-std::string SegmentLine(api::Segmenter& segmenter, std::string_view gbk_line) {
+void LowercaseAscii(std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) {
+      ++i;
+    } else if (b >= 'A' && b <= 'Z') {
+      text[i] = static_cast<char>(b + 0x20);
+    }
+  }
+}
+
+bool LineSegmenter::Segment(std::string_view gbk_line, std::vector<lexora::Token>* words) {
+  line_.assign(gbk_line.substr(0, gbk_line.find('\0')));
+  LowercaseAscii(line_);
+  if (!analyzer_.Analyse(line_, &tokens_).ok()) return false;
+  words->clear();
+  for (const lexora::Token& t : tokens_) {
+    if (!IsBlankWord(t.word)) words->push_back(t);
+  }
+  return true;
+}
+
+std::string SegmentLine(LineSegmenter& segmenter, std::string_view gbk_line) {
   std::string out;
-  for (const api::Token& t : segmenter.Segment(gbk_line)) {
-    if (IsBlankWord(t.word)) continue;
+  std::vector<lexora::Token> words;
+  if (!segmenter.Segment(gbk_line, &words)) throw std::bad_alloc();
+  for (const lexora::Token& t : words) {
     if (!out.empty()) out += ' ';
-    out += t.text;
+    out += t.word;
+    out += '/';
+    out += t.tag;
   }
   return out;
 }
 
-int RunSegment(const SegmentOptions& options) {
+int RunSegment(const SegmentOptions& options, const api::Model& model) {
   std::string bytes;
   std::string reason;
   const std::string name = options.input == "-" ? std::string("standard input") : options.input;
@@ -60,7 +87,7 @@ int RunSegment(const SegmentOptions& options) {
     if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
   }
 
-  api::Segmenter segmenter;
+  LineSegmenter segmenter(model.analyzer_model());
   Progress progress(text.bytes.size(), "bytes");
   const bool bar_shares_terminal = out.is_stdout() && isatty(STDOUT_FILENO) == 1;
   std::string pending;  // GBK output not yet written

@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lexora/analyzer.h"
+#include "quillet/summarizer.h"
 #include "tools/quillet/document.h"
 #include "tools/quillet/encoding.h"
-
-namespace quillet::api {
-class Segmenter;
-}
 
 namespace quillet::cli {
 
@@ -26,15 +25,36 @@ struct SegmentOptions {
 
 // RETURNS: the exit status, 0 or 1 (unreadable or too large input,
 // unwritable output).
-int RunSegment(const SegmentOptions& options);
+int RunSegment(const SegmentOptions& options, const api::Model& model);
 
 // Whether a word is only blanks (ASCII white space or ideographic spaces);
 // such words are left out of segment output, where a space separates words.
 bool IsBlankWord(std::string_view word);
 
+// Lowercases A-Z in place, stepping over both bytes of a GBK character, as
+// the summarizing pipeline does before analysis.
+void LowercaseAscii(std::string& gbk);
+
+// The words of GBK lines, as `quillet segment` prints them: the analyzer's
+// words of the lowercased line, without words that are only blanks. One per
+// thread; borrows the model.
+class LineSegmenter {
+ public:
+  explicit LineSegmenter(const lexora::Model& model) : analyzer_(model) {}
+  // A 0 byte ends the line. Words view this object's memory until the next
+  // call. RETURNS: false when the analysis ran out of memory.
+  bool Segment(std::string_view gbk_line, std::vector<lexora::Token>* words);
+
+ private:
+  lexora::Analyzer analyzer_;
+  std::string line_;
+  std::vector<lexora::Token> tokens_;
+};
+
 // One GBK line (no line end) as "word/tag word/tag ..." in GBK. Words that
-// are only blanks are left out, since the space separates the words.
-std::string SegmentLine(api::Segmenter& segmenter, std::string_view gbk_line);
+// are only blanks are left out, since the space separates the words. Throws
+// std::bad_alloc when memory runs out.
+std::string SegmentLine(LineSegmenter& segmenter, std::string_view gbk_line);
 
 }  // namespace quillet::cli
 

@@ -12,32 +12,33 @@
 #include "quillet/summarizer.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
-#include "tools/quillet/summary_file.h"
 #include "tools/quillet/summary_format.h"
 #include "tools/quillet/terminal.h"
-#include "tools/quillet/worker_pool.h"
+#include "tools/quillet/ordered_tasks.h"
 
 namespace quillet::cli {
 namespace {
 
 std::string DisplayName(const std::string& file) { return file == "-" ? "(standard input)" : file; }
 
-// One process's means of summarizing: a model loaded at first use and a
-// summarizer on it.
+// One thread's means of summarizing: a summarizer on the shared model.
 class DocumentSummarizer {
  public:
-  DocumentSummarizer(const SummarizeOptions& options, const std::string* stdin_bytes, int width)
-      : options_(options), stdin_bytes_(stdin_bytes), width_(width) {}
+  DocumentSummarizer(const SummarizeOptions& options, std::shared_ptr<const api::Model> model,
+                     const std::string* stdin_bytes, int width)
+      : options_(options), stdin_bytes_(stdin_bytes), width_(width), summarizer_(std::move(model)) {}
 
   TaskResult Summarize(size_t index) {
     try {
       return SummarizeOne(options_.files[index]);
     } catch (const std::bad_alloc&) {
-      return Failure("out of memory (a summary takes several times the document's size)");
+      return Failure(kOutOfMemory);
     }
   }
 
  private:
+  static constexpr const char* kOutOfMemory = "out of memory (a summary takes several times the document's size)";
+
   TaskResult SummarizeOne(const std::string& file) {
     TaskResult r;
     api::Summary summary;
@@ -55,25 +56,23 @@ class DocumentSummarizer {
       if (!kind) {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
-      if (!Ready()) return Failure(load_status_.message());
       GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
       bytes = std::string();
-      const api::Status status =
-          summarizer_->Summarize(text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
-                                 {.terms = options_.terms}, &summary);
-      if (status.code() == api::StatusCode::kOutOfMemory) throw std::bad_alloc();
+      const api::Status status = summarizer_.Summarize(
+          text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
+          {.terms = options_.terms}, &summary);
+      if (status.code() == api::StatusCode::kOutOfMemory) return Failure(kOutOfMemory);
       if (!status.ok()) return Failure(status.message());
     }
-    const std::string file_bytes = summary.FileBytes();
     switch (options_.format) {
       case SummaryFormat::kRaw:
-        r.output = file_bytes;
+        r.output = summary.FileBytes();
         break;
       case SummaryFormat::kJson:
-        r.output = FormatJson(ParseSummary(file_bytes), file);
+        r.output = FormatJson(summary, file);
         break;
       case SummaryFormat::kHuman:
-        r.output = FormatHuman(ParseSummary(file_bytes), DisplayName(file), options_.files.size() > 1, width_);
+        r.output = FormatHuman(summary, DisplayName(file), options_.files.size() > 1, width_);
         break;
     }
     return r;
@@ -86,27 +85,15 @@ class DocumentSummarizer {
     return r;
   }
 
-  // Loads the model on first use.
-  bool Ready() {
-    if (summarizer_) return true;
-    if (!load_status_.ok()) return false;
-    load_status_ = api::Model::Load("", &model_);
-    if (!load_status_.ok()) return false;
-    summarizer_ = std::make_unique<api::Summarizer>(model_);
-    return true;
-  }
-
   const SummarizeOptions& options_;
   const std::string* stdin_bytes_;
   int width_;
-  api::Status load_status_;
-  std::shared_ptr<const api::Model> model_;
-  std::unique_ptr<api::Summarizer> summarizer_;
+  api::Summarizer summarizer_;
 };
 
 }  // namespace
 
-int RunSummarize(const SummarizeOptions& options) {
+int RunSummarize(const SummarizeOptions& options, std::shared_ptr<const api::Model> model) {
   OutputTarget out(options.output);
   if (!out.Open()) {
     ReportError(("cannot write " + out.error()).c_str());
@@ -129,7 +116,7 @@ int RunSummarize(const SummarizeOptions& options) {
   bool wrote_any = false;
 
   const RunnerFactory make_runner = [&]() -> TaskRunner {
-    auto summarizer = std::make_shared<DocumentSummarizer>(options, &stdin_bytes, width);
+    auto summarizer = std::make_shared<DocumentSummarizer>(options, model, &stdin_bytes, width);
     return [summarizer](size_t i) { return summarizer->Summarize(i); };
   };
   const ResultSink sink = [&](size_t index, TaskResult&& r) {

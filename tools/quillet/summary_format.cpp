@@ -1,6 +1,8 @@
 #include "tools/quillet/summary_format.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "tools/quillet/encoding.h"
@@ -44,15 +46,22 @@ int DisplayWidth(std::string_view text) {
   return w;
 }
 
+// The weight as people read it: three places, from the six the summary file
+// prints.
+std::string ShortWeight(double weight) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", weight);
+  std::snprintf(text, sizeof text, "%.3f", std::strtod(text, nullptr));
+  return text;
+}
+
 // "word weight" entries separated by ", ", wrapped so that no entry is split.
-std::string KeywordLines(const Summary& s, int width) {
+std::string KeywordLines(const api::Summary& s, int width) {
   std::string out;
   int col = kLabelWidth;
   for (size_t i = 0; i < s.keywords.size(); ++i) {
-    const Keyword& k = s.keywords[i];
-    char weight[32];
-    std::snprintf(weight, sizeof weight, "%.3f", k.weight);
-    const std::string item = GbkToUtf8(k.word) + " " + weight + (i + 1 < s.keywords.size() ? "," : "");
+    const api::Keyword& k = s.keywords[i];
+    const std::string item = GbkToUtf8(k.text) + " " + ShortWeight(k.weight) + (i + 1 < s.keywords.size() ? "," : "");
     const int w = DisplayWidth(item);
     if (i > 0) {
       if (col + 1 + w > width) {
@@ -70,13 +79,21 @@ std::string KeywordLines(const Summary& s, int width) {
   return out;
 }
 
+// The abstract's sentences in UTF-8, without blanks at their ends.
+std::vector<std::string> Sentences(const api::Summary& s) {
+  std::vector<std::string> out;
+  for (const api::AbstractSentence& sentence : s.abstract) {
+    std::string text = TrimSpaces(GbkToUtf8(sentence.text));
+    if (!text.empty()) out.push_back(std::move(text));
+  }
+  return out;
+}
+
 // The abstract's sentences, with a space where two Latin sentences would
 // otherwise touch ("city.The" becomes "city. The").
-std::string ReadableAbstract(std::string_view gbk) {
+std::string ReadableAbstract(const api::Summary& s) {
   std::string out;
-  for (const std::string& piece : SplitSentences(gbk)) {
-    std::string sentence = TrimSpaces(GbkToUtf8(piece));
-    if (sentence.empty()) continue;
+  for (const std::string& sentence : Sentences(s)) {
     if (!out.empty() && static_cast<unsigned char>(out.back()) < 0x80 &&
         static_cast<unsigned char>(sentence.front()) < 0x80) {
       out += ' ';
@@ -84,6 +101,30 @@ std::string ReadableAbstract(std::string_view gbk) {
     out += sentence;
   }
   return out;
+}
+
+std::string AbstractText(const api::Summary& s) {
+  std::string gbk;
+  for (const api::AbstractSentence& sentence : s.abstract) gbk += sentence.text;
+  return GbkToUtf8(gbk);
+}
+
+nlohmann::ordered_json JsonObject(const api::Summary& s) {
+  nlohmann::ordered_json j;
+  const std::string title = GbkToUtf8(s.title.value_or(""));
+  j["title"] = title.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(title);
+  nlohmann::ordered_json keywords = nlohmann::ordered_json::array();
+  for (const api::Keyword& k : s.keywords) {
+    keywords.push_back({{"word", GbkToUtf8(k.text)}, {"weight", k.weight}, {"term", k.term}});
+  }
+  j["keywords"] = std::move(keywords);
+  j["abstract"] = s.abstract_block.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(AbstractText(s));
+  j["sentences"] = Sentences(s);
+  return j;
+}
+
+std::string Dump(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -130,54 +171,39 @@ std::string WrapText(std::string_view text, int first, int indent, int width) {
   return out;
 }
 
-std::string FormatHuman(const Summary& s, std::string_view name, bool show_name, int width) {
+std::string FormatHuman(const api::Summary& s, std::string_view name, bool show_name, int width) {
   std::string out;
   if (show_name) {
     out += "==> ";
     out += name;
     out += " <==\n";
   }
-  const std::string title = TrimSpaces(GbkToUtf8(s.title));
+  const std::string title = TrimSpaces(GbkToUtf8(s.title.value_or("")));
   out += "Title:    " + (title.empty() ? std::string("(none)") : WrapText(title, kLabelWidth, kLabelWidth, width));
   out += '\n';
   const std::string keywords = KeywordLines(s, width);
   out += "Keywords: " + (keywords.empty() ? std::string("(none)") : keywords);
   out += '\n';
-  const std::string abstract = s.abstract ? ReadableAbstract(*s.abstract) : std::string();
+  const std::string abstract = ReadableAbstract(s);
   out += "Abstract: " + (abstract.empty() ? std::string("(none)") : WrapText(abstract, kLabelWidth, kLabelWidth, width));
   out += '\n';
   return out;
 }
 
-std::string FormatJson(const Summary& s, std::string_view name) {
+std::string FormatJson(const api::Summary& s, std::string_view name) {
   nlohmann::ordered_json j;
   j["file"] = std::string(name);
-  const std::string title = GbkToUtf8(s.title);
-  j["title"] = title.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(title);
-  nlohmann::ordered_json keywords = nlohmann::ordered_json::array();
-  for (const Keyword& k : s.keywords) {
-    keywords.push_back({{"word", GbkToUtf8(k.word)}, {"weight", k.weight}});
-  }
-  j["keywords"] = std::move(keywords);
-  nlohmann::ordered_json sentences = nlohmann::ordered_json::array();
-  if (s.abstract) {
-    j["abstract"] = GbkToUtf8(*s.abstract);
-    for (const std::string& piece : SplitSentences(*s.abstract)) {
-      std::string sentence = TrimSpaces(GbkToUtf8(piece));
-      if (!sentence.empty()) sentences.push_back(std::move(sentence));
-    }
-  } else {
-    j["abstract"] = nullptr;
-  }
-  j["sentences"] = std::move(sentences);
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  j.update(JsonObject(s));
+  return Dump(j) + "\n";
 }
+
+std::string FormatJsonObject(const api::Summary& s) { return Dump(JsonObject(s)); }
 
 std::string FormatJsonError(std::string_view name, std::string_view error) {
   nlohmann::ordered_json j;
   j["file"] = std::string(name);
   j["error"] = std::string(error);
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  return Dump(j) + "\n";
 }
 
 }  // namespace quillet::cli

@@ -6,18 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "tools/quillet/summary_file.h"
+#include "quillet/summary.h"
 
 namespace quillet::cli {
 
 // Title, keywords with weights and abstract, wrapped to width columns (wide
 // characters count two). With show_name, a "==> name <==" line comes first.
-std::string FormatHuman(const Summary& summary, std::string_view name, bool show_name, int width);
+std::string FormatHuman(const api::Summary& summary, std::string_view name, bool show_name, int width);
 
-// One line: {"file", "title", "keywords":[{"word","weight"}], "abstract",
-// "sentences"}, ending in a newline. title and abstract are null when absent.
-// Always valid JSON, whatever bytes the name or the summary hold.
-std::string FormatJson(const Summary& summary, std::string_view name);
+// One line: {"file", "title", "keywords":[{"word","weight","term"}],
+// "abstract", "sentences"}, ending in a newline. Weights are the computed
+// doubles (shortest text that reads back the same); "sentences" are the
+// abstract's sentences. title and abstract are null when absent. Always valid
+// JSON, whatever bytes the name or the summary hold.
+std::string FormatJson(const api::Summary& summary, std::string_view name);
+
+// The same object without "file", as the service answers.
+std::string FormatJsonObject(const api::Summary& summary);
 
 // The line that JSON output gives for a document that failed.
 std::string FormatJsonError(std::string_view name, std::string_view error);

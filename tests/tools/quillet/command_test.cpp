@@ -167,29 +167,6 @@ bool WaitFor(const std::function<bool()>& pred) {
   return true;
 }
 
-// A child process of parent, or -1 (the fork of a worker).
-pid_t ChildOf(pid_t parent) {
-  DIR* proc = opendir("/proc");
-  pid_t found = -1;
-  while (dirent* e = proc != nullptr ? readdir(proc) : nullptr) {
-    const pid_t pid = std::atoi(e->d_name);
-    if (pid <= 0) continue;
-    const std::string stat = ReadFile("/proc/" + std::string(e->d_name) + "/stat");
-    const size_t paren = stat.rfind(')');  // "pid (name) state ppid ..."
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 1));
-    std::string state;
-    pid_t ppid = 0;
-    fields >> state >> ppid;
-    if (ppid == parent) {
-      found = pid;
-      break;
-    }
-  }
-  if (proc != nullptr) closedir(proc);
-  return found;
-}
-
 // Plain text of about the given size, slow enough to segment that a signal
 // can come while the output is still being written.
 std::string BigText(size_t bytes) {
@@ -242,7 +219,18 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   while (std::getline(lines, line)) docs.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_TRUE(docs[0]["title"].is_null());
-  EXPECT_EQ(docs[0]["keywords"], nlohmann::json::parse(R"([{"word":"line","weight":1.689266},{"word":"人民","weight":0.955044}])"));
+  // Weights are the computed doubles, which the summary file prints to six places.
+  ASSERT_EQ(docs[0]["keywords"].size(), 2u);
+  const std::pair<const char*, const char*> want_keywords[] = {{"line", "1.689266"}, {"人民", "0.955044"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const nlohmann::json& k = docs[0]["keywords"][i];
+    EXPECT_EQ(k["word"], want_keywords[i].first);
+    EXPECT_EQ(k["term"], false);
+    char six[32];
+    std::snprintf(six, sizeof six, "%.6f", k["weight"].get<double>());
+    EXPECT_STREQ(six, want_keywords[i].second);
+    EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].second, nullptr));
+  }
   EXPECT_EQ(docs[0]["abstract"], "我们的人民。我们的人民！Line one.Line two.");
   EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","我们的人民！","Line one.","Line two."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
@@ -617,8 +605,7 @@ TEST_F(CommandTest, OutputKeepsTheReplacedFilesModeAndOwner) {
 
 // SIGINT, SIGTERM or SIGHUP while the output is being written ends the
 // program by that signal and leaves neither the output nor its temporary
-// file; with workers, the signal reaches the whole process group (as from a
-// terminal) and still only the parent's file was there to remove.
+// file, also while several threads summarize.
 TEST_F(CommandTest, ASignalLeavesNoTemporaryFile) {
   WriteFile(Work("big.txt"), BigText(16 << 20));
   WriteFile(Work("big.htm"), "<html><body><p>" + BigText(4 << 20) + "</p></body></html>");
@@ -637,7 +624,7 @@ TEST_F(CommandTest, ASignalLeavesNoTemporaryFile) {
     const pid_t pid = Start(c.args, {.stdin_bytes = "", .timeout_seconds = 120, .own_group = true});
     const bool started = WaitFor([&] {
       for (const std::string& name : WorkFiles()) {
-        if (name.starts_with(".out.txt.tmp-")) return c.args[0] == "segment" || ChildOf(pid) > 0;
+        if (name.starts_with(".out.txt.tmp-")) return true;
       }
       return false;
     });
@@ -647,25 +634,6 @@ TEST_F(CommandTest, ASignalLeavesNoTemporaryFile) {
     EXPECT_EQ(r.status, 128 + c.sig) << r.err;
     EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"big.htm", "big.txt"}));
   }
-}
-
-// A worker that a signal ends alone (not the parent) fails only its own
-// document; it inherits the parent's signal cleanup but removes nothing, so
-// the parent still writes its output file.
-TEST_F(CommandTest, AWorkerEndedBySignalLeavesTheOutputAlone) {
-  WriteFile(Work("big.htm"), "<html><body><p>" + BigText(4 << 20) + "</p></body></html>");
-  const std::string big = Work("big.htm");
-  const pid_t pid = Start({"summarize", "-f", "raw", "-j", "2", "-o", Work("out.txt"), big, big, big, big},
-                          {.stdin_bytes = "", .timeout_seconds = 120});
-  pid_t worker = -1;
-  const bool found = WaitFor([&] { return (worker = ChildOf(pid)) > 0; });
-  if (found) kill(worker, SIGTERM);
-  const Result r = Finish(pid);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("worker process stopped by signal " + std::to_string(SIGTERM)), std::string::npos) << r.err;
-  EXPECT_NE(ReadFile(Work("out.txt")), "");
-  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"big.htm", "out.txt"}));
 }
 
 // Without usable data the commands that run the engine stop at once with one

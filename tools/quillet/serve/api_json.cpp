@@ -4,7 +4,6 @@
 
 #include "tools/quillet/encoding.h"
 #include "tools/quillet/serve/engine_worker.h"
-#include "tools/quillet/summary_file.h"
 #include "tools/quillet/summary_format.h"
 
 namespace quillet::serve {
@@ -16,10 +15,9 @@ std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 
 }  // namespace
 
-std::string SummaryJson(std::string_view summary_file, std::string_view encoding, cli::DocKind kind) {
-  // The command's JSON line, so that both give the same answer.
-  Json line = Json::parse(cli::FormatJson(cli::ParseSummary(summary_file), ""));
-  line.erase("file");
+std::string SummaryJson(std::string_view summary_json, std::string_view encoding, cli::DocKind kind) {
+  // The command's JSON object, so that both give the same answer.
+  Json line = Json::parse(summary_json);
   line["encoding"] = std::string(encoding);
   line["type"] = kind == cli::DocKind::kHtml ? "html" : "text";
   return Dump(line);

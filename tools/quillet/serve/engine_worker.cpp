@@ -7,6 +7,7 @@
 #include "quillet/segmenter.h"
 #include "quillet/summarizer.h"
 #include "tools/quillet/segment_command.h"
+#include "tools/quillet/summary_format.h"
 #include "tools/quillet/serve/frame_channel.h"
 
 namespace quillet::serve {
@@ -68,7 +69,7 @@ class Worker {
     const api::Status status = engines_.Summarizer().Summarize(
         request.payload, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.terms = terms}, &summary);
     if (!status.ok()) return WriteFrame(fd_, FrameKind::kFailed, status.message());
-    return WriteFrame(fd_, FrameKind::kResult, summary.FileBytes());
+    return WriteFrame(fd_, FrameKind::kResult, cli::FormatJsonObject(summary));
   }
 
   int fd_;

@@ -4,7 +4,7 @@
 // switches when the kind of request changes, reloading the dictionary).
 //
 // Requests and answers are frames on one socket (frame_channel.h):
-//   kSummarizeHtml / kSummarizeText: GBK document  -> kResult: the summary file's bytes (GBK)
+//   kSummarizeHtml / kSummarizeText: GBK document  -> kResult: the summary as JSON (cli::FormatJsonObject)
 //   kSegment: GBK text                             -> kResult: word \0 tag \0 ... (GBK), text order
 // Anything else gets kFailed. The worker sends kReady once its dictionary is
 // loaded, and exits when the socket closes.
