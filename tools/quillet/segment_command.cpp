@@ -15,6 +15,43 @@ namespace {
 
 constexpr size_t kFlushBytes = 1 << 16;
 
+// Whether the analyzer ends a piece after the GBK character ch and opens the
+// next one afresh: a sentence end (。！？：；… ! ? : ;) or white space
+// (line ends, space, ideographic space). Text cut right after such a
+// character is analysed exactly as the whole would be.
+bool EndsPiece(std::string_view ch) {
+  if (ch.size() == 1) {
+    constexpr std::string_view kOneByte = "!?:;\n\r ";
+    return kOneByte.find(ch[0]) != std::string_view::npos;
+  }
+  constexpr std::string_view kTwoByte[] = {"\xA1\xA3", "\xA3\xA1", "\xA3\xBF", "\xA3\xBA",
+                                           "\xA3\xBB", "\xA1\xAD", "\xA1\xA1"};
+  for (std::string_view mark : kTwoByte) {
+    if (ch == mark) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes) {
+  size_t last_cut = 0;  // 0: none yet
+  for (size_t i = start; i < line.size();) {
+    // A lead byte with a byte after it is a double-byte character.
+    const size_t n = static_cast<unsigned char>(line[i]) >= 0x80 && i + 1 < line.size() ? 2 : 1;
+    const bool ends = EndsPiece(line.substr(i, n));
+    i += n;
+    if (ends) {
+      if (i - start > max_bytes && last_cut != 0) return last_cut;
+      last_cut = i;
+      if (i - start >= max_bytes) return i;
+    }
+  }
+  return line.size();
+}
+
+namespace {
+
 }  // namespace
 
 bool IsBlankWord(std::string_view w) {
@@ -88,6 +125,7 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
   }
 
   LineSegmenter segmenter(model.analyzer_model());
+  std::vector<lexora::Token> words;
   Progress progress(text.bytes.size(), "bytes");
   const bool bar_shares_terminal = out.is_stdout() && isatty(STDOUT_FILENO) == 1;
   std::string pending;  // GBK output not yet written
@@ -108,7 +146,23 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
     std::string_view line = all.substr(start, end - start);
     const bool has_cr = !line.empty() && line.back() == '\r';
     if (has_cr) line.remove_suffix(1);
-    pending += SegmentLine(segmenter, line);
+    // A long line goes to the analyzer in pieces, cut where it would cut
+    // anyway, so that memory follows the piece and not the line.
+    bool first_word = true;
+    for (size_t from = 0; from < line.size();) {
+      const size_t to = NextPieceEnd(line, from, kPieceBytes);
+      if (!segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
+      for (const lexora::Token& t : words) {
+        if (!first_word) pending += ' ';
+        first_word = false;
+        pending += t.word;
+        pending += '/';
+        pending += t.tag;
+      }
+      from = to;
+      if (pending.size() >= kFlushBytes) flush();
+      progress.Update(start + from);
+    }
     if (has_cr) pending += '\r';
     if (has_newline) pending += '\n';
     start = has_newline ? end + 1 : end;

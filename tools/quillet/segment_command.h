@@ -15,6 +15,9 @@
 
 namespace quillet::cli {
 
+// Bytes of a line analysed at once, at most (see NextPieceEnd).
+inline constexpr size_t kPieceBytes = 1 << 20;
+
 struct SegmentOptions {
   std::string input = "-";
   std::string output;  // empty: standard output
@@ -50,6 +53,13 @@ class LineSegmenter {
   std::string line_;
   std::vector<lexora::Token> tokens_;
 };
+
+// Pieces of a long line: the end of the piece of `line` from `start`, just
+// after the last sentence end or white space within max_bytes of start (the
+// analyzer cuts there anyway, so the pieces analyse exactly as the line), or
+// after the first one past max_bytes when none lies within; the line's end
+// when it comes first. REQUIRES: start at a character boundary.
+size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes);
 
 // One GBK line (no line end) as "word/tag word/tag ..." in GBK. Words that
 // are only blanks are left out, since the space separates the words. Throws
