@@ -97,8 +97,9 @@ TEST_F(SummarizerApi, StructuredSummaryAgreesWithItsBlocks) {
 
 // Four threads, each with its own summarizer on the one model, summarize
 // every golden document in their own order: the same summaries as one
-// summarizer doing them in turn.
-TEST_F(SummarizerApi, ConcurrentSummariesOnOneModelMatchSequentialOnes) {
+// summarizer doing them in turn. (Run under ThreadSanitizer by scripts/tsan.sh.)
+using ConcurrencySummarizerApi = SummarizerApi;
+TEST_F(ConcurrencySummarizerApi, SummariesOnOneModelMatchSequentialOnes) {
   const std::vector<std::string> names = GoldenDocuments();
   std::vector<std::string> want;
   {
