@@ -8,9 +8,9 @@
 namespace quillet {
 
 Segmenter::Segmenter()
-    : table_(std::make_unique<AtomTable>()),
-      paths_(std::make_unique<PathSet>()),
-      candidates_(std::make_unique<CandidateResult[]>(kMaxPaths)) {
+    : table_(MakeZeroed<AtomTable>()),
+      paths_(MakeZeroed<PathSet>()),
+      candidates_(MakeZeroed<CandidateResult[]>(kMaxPaths)) {
   for (int r = 0; r < kMaxPaths; ++r) {
     candidates_[r].words[0].tag = kEndTag;
     candidates_[r].count = 0;

@@ -13,6 +13,7 @@
 #include "lexora/lattice.h"
 #include "lexora/path_finder.h"
 #include "lexora/word_item.h"
+#include "lexora/zeroed_block.h"
 
 namespace quillet {
 
@@ -52,13 +53,13 @@ class Segmenter {
   const WordLattice& word_lattice() const { return word_lattice_; }
 
  private:
-  std::unique_ptr<AtomTable> table_;
+  ZeroedBlock<AtomTable> table_;
   AtomSpans spans_;
   WordLattice atom_lattice_;
   WordLattice word_lattice_;
   PathFinder finder_;
-  std::unique_ptr<PathSet> paths_;
-  std::unique_ptr<CandidateResult[]> candidates_;  // kMaxPaths
+  ZeroedBlock<PathSet> paths_;
+  ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths
   int candidate_count_ = 0;
 };
 

@@ -71,14 +71,20 @@ TEST_F(SummarizerApi, StructuredSummaryAgreesWithItsBlocks) {
         char weight[64];
         const auto end = std::to_chars(weight, weight + sizeof weight, k.weight, std::chars_format::fixed, 6).ptr;
         entries += "<keywords>" + k.text + "</keywords><weight>" + std::string(weight, end) + "</weight>";
-        if (!terms) EXPECT_FALSE(k.term);
+        if (!terms) {
+          EXPECT_FALSE(k.term);
+        }
         saw_term |= k.term;
       }
-      if (!s.keyword_block.empty()) EXPECT_EQ(s.keyword_block.substr(s.keyword_block.size() - entries.size()), entries);
+      if (!s.keyword_block.empty()) {
+        EXPECT_EQ(s.keyword_block.substr(s.keyword_block.size() - entries.size()), entries);
+      }
       std::string abstract;
       uint32_t previous = 0;
       for (const api::AbstractSentence& sentence : s.abstract) {
-        if (!abstract.empty()) EXPECT_GT(sentence.index, previous);
+        if (!abstract.empty()) {
+          EXPECT_GT(sentence.index, previous);
+        }
         previous = sentence.index;
         abstract += sentence.text;
       }
@@ -89,7 +95,9 @@ TEST_F(SummarizerApi, StructuredSummaryAgreesWithItsBlocks) {
       }
       const std::string title = s.title.value_or("");
       EXPECT_EQ(s.title_block.substr(s.title_block.size() - title.size()), title);
-      if (name.ends_with(".txt")) EXPECT_FALSE(s.title.has_value());
+      if (name.ends_with(".txt")) {
+        EXPECT_FALSE(s.title.has_value());
+      }
     }
   }
   EXPECT_TRUE(saw_term) << "no golden document formed a term";
