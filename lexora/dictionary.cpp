@@ -103,6 +103,23 @@ bool Ascending(const WordEntry& a, const WordEntry& b) {
 }
 
 // Parses a decimal int32 as "%d" does (white space, sign, digits) from *p.
+// The first of count entries for which below (i) is 0, when below holds for
+// a prefix of them: bisection whose step is arithmetic, not a branch (the
+// branch mispredicted every other step). Entries before low are below, and
+// the first one not below is at most low + n.
+template <class Below>
+uint32_t FirstNotBelow(uint32_t count, const Below& below) {
+  uint32_t low = 0;
+  uint32_t n = count;
+  while (n > 1) {
+    const uint32_t half = n / 2;
+    low += half & (0u - below(low + half - 1));
+    n -= half;
+  }
+  if (n == 1) low += below(low);
+  return low;
+}
+
 bool ParseInt(const char** p, int32_t* out) {
   const char* s = *p;
   while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
@@ -363,15 +380,7 @@ const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* res
     if (k == key) return order(i) < 0;
     return k < key;
   };
-  // First entry not below (rest, tag), by arithmetic steps as in PrefixIn.
-  uint32_t low = 0;
-  uint32_t n = bucket.count;
-  while (n > 1) {
-    const uint32_t half = n / 2;
-    low += half & (0u - below(low + half - 1));
-    n -= half;
-  }
-  if (n == 1) low += below(low);
+  const uint32_t low = FirstNotBelow(bucket.count, below);  // first entry not below (rest, tag)
   if (low == bucket.count || order(low) != 0) return nullptr;
   if (tag != kAnyTag && low + 1 < bucket.count && order(low + 1) == 0) {
     return BisectFile(bucket, rest, tag);
@@ -489,23 +498,14 @@ const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
     if (count > 0) found = 0;
   } else if (bucket.sorted) {
     // Entries that begin with rest follow one another from the first entry
-    // not below rest. Bisection whose step is arithmetic, not a branch (the
-    // branch mispredicted every other step): entries before low are below
-    // rest, and the first entry not below it is at most low + n.
+    // not below rest.
     const bool long_rest = (key & 0xFF) != 0;
     auto below = [&](uint32_t i) -> uint32_t {
       const uint32_t k = LoadKey(&keys[i]);
       if (long_rest && k == key) return std::strcmp(entries[i].Text() + 4, rest + 4) < 0;
       return k < key;
     };
-    uint32_t low = 0;
-    uint32_t n = count;
-    while (n > 1) {
-      const uint32_t half = n / 2;
-      low += half & (0u - below(low + half - 1));
-      n -= half;
-    }
-    if (n == 1) low += below(low);
+    const uint32_t low = FirstNotBelow(count, below);
     if (low < count && begins_with_rest(low)) found = low;
   } else {
     for (uint32_t i = 0; i < count; ++i) {
