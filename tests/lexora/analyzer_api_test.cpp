@@ -49,18 +49,6 @@ std::string_view CutForResultString(std::string_view word) {
   return word.substr(0, length);
 }
 
-// Results in the golden file's form, through the C exports.
-std::string ExportItems(const std::string& text) {
-  ::Run(text.c_str());
-  std::string out;
-  int16_t tag = 0;
-  int32_t value = 0;
-  while (const char* item = GetNextRet(&tag, &value)) {
-    if (!out.empty()) out += ' ';
-    out += testing::GoldenItem(item, tag, value);
-  }
-  return out;
-}
 
 // The same through the analyzer; checks every token's offset against the
 // input on the way.
@@ -135,7 +123,7 @@ TEST_F(AnalyzerApiTest, TextsAtTheEdgesMatchTheExports) {
   std::vector<Token> tokens;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 60));
-    EXPECT_EQ(ApiItems(analyzer, text, &tokens), ExportItems(text));
+    EXPECT_EQ(ApiItems(analyzer, text, &tokens), testing::ExportedItems(text));
   }
   // A word longer than GetNextRet's string comes out whole.
   ASSERT_TRUE(analyzer.Analyse(std::string(237, 'r'), &tokens).ok());
@@ -154,10 +142,10 @@ TEST_F(AnalyzerApiTest, AZeroByteEndsTheText) {
     EXPECT_TRUE(tokens.empty());
   }
   const std::string_view cut("abc def\0ghi", 11);
-  EXPECT_EQ(ApiItems(analyzer, cut, &tokens), ExportItems("abc def"));
+  EXPECT_EQ(ApiItems(analyzer, cut, &tokens), testing::ExportedItems("abc def"));
   // A lead byte right before the 0 is a character of its own.
   const std::string_view lead("x\xD6\0\x41", 4);
-  EXPECT_EQ(ApiItems(analyzer, lead, &tokens), ExportItems("x\xD6"));
+  EXPECT_EQ(ApiItems(analyzer, lead, &tokens), testing::ExportedItems("x\xD6"));
 }
 
 TEST_F(AnalyzerApiTest, OwnedTokensEqualTheViews) {
@@ -186,29 +174,13 @@ TEST_F(AnalyzerApiTest, OwnedTokensEqualTheViews) {
 // time words, reduplication, Latin letters, and long pieces without any
 // delimiter that the analysis cuts.
 TEST_F(AnalyzerApiTest, RandomTextsMatchTheExports) {
-  const std::vector<std::string> alphabet = {
-      "1", "9", ".", "-", "%", "a", "Q", " ", ",", "(", "'", "!", "/", "\n",
-      "\xA1\xA3", "\xA3\xAC", "\xA1\xA2", "\xA1\xA1", "\xA1\xAA",   // 。，、　—
-      "\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xB5\xE3", "\xC8\xFD",  // 年月日点三
-      "\xCA\xAE", "\xB6\xFE", "\xA1\xF0", "\xC7\xA7",                // 十二○千
-      "\xBF\xB4", "\xC8\xCB", "\xB8\xDF", "\xD0\xCB", "\xD6\xD0", "\xB9\xFA",
-      "\xA3\xB1", "\xA3\xC1", "\xA2\xB1", "\xFE\x41", "\x81\x7F", "\xB0\xA1"};
-  const std::set<std::string> delimiters = {" ", ",", "(", "'", "!", "\n", "\xA1\xA3",
-                                            "\xA3\xAC", "\xA1\xA2", "\xA1\xA1"};
   std::mt19937 random(2027);
   Analyzer analyzer(*model_);
   std::vector<Token> tokens;
   for (int round = 0; round < 300; ++round) {
-    const int length = static_cast<int>(random() % (round % 10 == 0 ? 2500 : 80)) + 1;
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-      const std::string& ch = alphabet[random() % alphabet.size()];
-      if (round % 10 == 0 && delimiters.count(ch) > 0) continue;  // long pieces
-      text += ch;
-    }
-    if (round % 3 == 0) text += "\xD6";  // a lone lead byte at the end
+    const std::string text = testing::RandomAnalyzerText(random, round, 80, 2500);
     SCOPED_TRACE(text);
-    ASSERT_EQ(ApiItems(analyzer, text, &tokens), ExportItems(text));
+    ASSERT_EQ(ApiItems(analyzer, text, &tokens), testing::ExportedItems(text));
   }
 }
 

@@ -1,8 +1,10 @@
 #include "tests/lexora/golden_cases.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "lexora/lexora.h"
 #include "tests/support/temp_drive.h"
 
 namespace quillet::testing {
@@ -46,6 +48,40 @@ std::map<std::string, std::vector<GoldenCase>> ReadGoldenCases() {
 std::string GoldenItem(const std::string& result, int16_t tag, int32_t value) {
   return ToHex(result) + ":" + std::to_string(static_cast<uint16_t>(tag)) + ":" +
          std::to_string(value);
+}
+
+std::string ExportedItems(const std::string& text) {
+  ::Run(text.c_str());
+  std::string out;
+  int16_t tag = 0;
+  int32_t value = 0;
+  while (const char* item = GetNextRet(&tag, &value)) {
+    if (!out.empty()) out += ' ';
+    out += GoldenItem(item, tag, value);
+  }
+  return out;
+}
+
+std::string RandomAnalyzerText(std::mt19937& random, int round, int short_length, int long_length) {
+  static const std::vector<std::string> alphabet = {
+      "1", "9", ".", "-", "%", "a", "Q", " ", ",", "(", "'", "!", "/", "\n",
+      "\xA1\xA3", "\xA3\xAC", "\xA1\xA2", "\xA1\xA1", "\xA1\xAA",   // 。，、　—
+      "\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xB5\xE3", "\xC8\xFD",  // 年月日点三
+      "\xCA\xAE", "\xB6\xFE", "\xA1\xF0", "\xC7\xA7",                // 十二○千
+      "\xBF\xB4", "\xC8\xCB", "\xB8\xDF", "\xD0\xCB", "\xD6\xD0", "\xB9\xFA",
+      "\xA3\xB1", "\xA3\xC1", "\xA2\xB1", "\xFE\x41", "\x81\x7F", "\xB0\xA1"};
+  static const std::set<std::string> delimiters = {" ", ",", "(", "'", "!", "\n", "\xA1\xA3",
+                                                   "\xA3\xAC", "\xA1\xA2", "\xA1\xA1"};
+  const bool long_piece = round % 10 == 0;
+  const int length = static_cast<int>(random() % static_cast<unsigned>(long_piece ? long_length : short_length)) + 1;
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    const std::string& ch = alphabet[random() % alphabet.size()];
+    if (long_piece && delimiters.count(ch) > 0) continue;
+    text += ch;
+  }
+  if (round % 3 == 0) text += "\xD6";
+  return text;
 }
 
 }  // namespace quillet::testing

@@ -14,19 +14,6 @@ namespace {
 
 using testing::TempDrive;
 
-// What the library returns for the text, in the golden file's form.
-std::string Analyse(const std::string& text) {
-  Run(text.c_str());
-  std::string out;
-  int16_t tag = 0;
-  int32_t value = 0;
-  while (const char* item = GetNextRet(&tag, &value)) {
-    if (!out.empty()) out += ' ';
-    out += testing::GoldenItem(item, tag, value);
-  }
-  return out;
-}
-
 class GoldenTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, EveryCaseMatches) {
@@ -44,7 +31,7 @@ TEST_P(GoldenTest, EveryCaseMatches) {
   Init();
   int passed = 0;
   for (const testing::GoldenCase& c : all.at(config)) {
-    const std::string got = Analyse(c.input);
+    const std::string got = testing::ExportedItems(c.input);
     EXPECT_EQ(got, c.expected) << "line " << c.line << " (" << c.note << ")";
     passed += got == c.expected;
   }

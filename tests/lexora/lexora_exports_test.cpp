@@ -12,6 +12,7 @@
 
 #include "lexora/lexora.h"
 #include "tests/support/data_files.h"
+#include "tests/lexora/golden_cases.h"
 #include "tests/support/temp_drive.h"
 
 namespace quillet {
@@ -200,26 +201,9 @@ TEST_F(LexoraLifecycleTest, EveryCharacterComesOutOnceInOrder) {
   const std::string data = testing::GoldenDir() + "/data/";
   for (const char* name : {"DoZezu.dic", "Modify.txt", "lexical.ctx"}) drive_.CopyData(data + name, name);
   Init();
-  const std::vector<std::string> alphabet = {
-      "1", "9", ".", "-", "%", "a", "Q", " ", ",", "(", "'", "!", "/", "\n",
-      "\xA1\xA3", "\xA3\xAC", "\xA1\xA2", "\xA1\xA1", "\xA1\xAA",   // 。，、　—
-      "\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xB5\xE3", "\xC8\xFD",  // 年月日点三
-      "\xCA\xAE", "\xB6\xFE", "\xA1\xF0", "\xC7\xA7",                // 十二○千
-      "\xBF\xB4", "\xC8\xCB", "\xB8\xDF", "\xD0\xCB", "\xD6\xD0", "\xB9\xFA",
-      "\xA3\xB1", "\xA3\xC1", "\xA2\xB1", "\xFE\x41", "\x81\x7F", "\xB0\xA1"};
-  const std::set<std::string> delimiters = {" ", ",", "(", "'", "!", "\n", "\xA1\xA3",
-                                            "\xA3\xAC", "\xA1\xA2", "\xA1\xA1"};
   std::mt19937 random(2026);
   for (int round = 0; round < 400; ++round) {
-    const int length = static_cast<int>(random() % (round % 10 == 0 ? 1500 : 60)) + 1;
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-      const std::string& ch = alphabet[random() % alphabet.size()];
-      // Long pieces in some rounds: no delimiters at all.
-      if (round % 10 == 0 && delimiters.count(ch) > 0) continue;
-      text += ch;
-    }
-    if (round % 3 == 0) text += "\xD6";  // a lone lead byte at the end
+    const std::string text = testing::RandomAnalyzerText(random, round, 60, 1500);
     SCOPED_TRACE(text);
     ::Run(text.c_str());
     std::string words;
