@@ -68,7 +68,7 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember({"html", "text"}));
   summarize->add_option("-e,--encoding", sum_encoding, "Input encoding: auto (default), gbk or utf-8")
       ->check(CLI::IsMember(kInputEncodings, CLI::ignore_case));
-  summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N worker processes (output stays in input order)")
+  summarize->add_option("-j,--jobs", sum.jobs, "Summarize in N threads on one model (output stays in input order)")
       ->check(CLI::Range(1, 256));
   summarize->add_option("--max-input-size", sum.max_input_bytes,
                         "Largest document to read, in bytes or with K, M or G (default 256M)")
