@@ -59,7 +59,7 @@ quillet::api::Summary Summarize(const std::string& gbk, DocKind kind) {
   }();
   quillet::api::Summary summary;
   quillet::SummarizeBytes(*doc, gbk, kind == DocKind::kHtml ? quillet::DocType::kHtml : quillet::DocType::kText,
-                          &summary);
+                          quillet::SummaryMode::kDefault, &summary);
   return summary;
 }
 

@@ -23,9 +23,11 @@ namespace quillet::api {
 enum class DocumentType { kHtml = 1, kText = 2 };
 
 struct SummarizeOptions {
-  // Recurring runs of two or three adjacent words become one keyword (a
-  // term). Off: single-word keywords, and exactly the summary of Parser().
-  bool terms = true;
+  // The design's own output: single-word keywords and the design's abstract,
+  // exactly the summary file of Parser(). Off (the default mode): recurring
+  // runs of two or three adjacent words become one keyword (a term), and a
+  // document with a sentence never gets an empty abstract.
+  bool design = false;
 };
 
 class Summarizer;

@@ -80,8 +80,8 @@ Status Summarizer::Summarize(std::string_view bytes, DocumentType type, const Su
   }
   try {
     if (!impl_->doc) impl_->doc = std::make_unique<CReadFile>(impl_->analyzer, impl_->model->impl_->stop_words);
-    impl_->doc->Keywords1().SetTermSearch(options.terms);
-    SummarizeBytes(*impl_->doc, bytes, static_cast<DocType>(type), summary);
+    SummarizeBytes(*impl_->doc, bytes, static_cast<DocType>(type),
+                   options.design ? SummaryMode::kDesign : SummaryMode::kDefault, summary);
     return Status();
   } catch (const std::bad_alloc&) {
     // The document may be half read: drop the pipeline object with it.

@@ -23,17 +23,19 @@ void FindKeywords(CReadFile& doc) {
 // The blocks of the document just read. The keyword block goes first: ranking
 // changes the weights the abstract reads. Without bytes there is no keyword
 // block and no ranking.
-void MakeSummary(CReadFile& doc, bool document_has_bytes, api::Summary* summary) {
+void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, api::Summary* summary) {
   FindKeywords(doc);
   if (document_has_bytes) doc.Keywords2().AppendKeywordBlock(&summary->keyword_block, &summary->keywords);
   if (doc.Title() != nullptr) summary->title = doc.Title();
   doc.Sentences().MakeAbstract(kAbstractRatio, kAbstractMaxLength, kAbstractMinLength, doc.Title(),
-                               &summary->title_block, &summary->abstract_block, &summary->abstract);
+                               &summary->title_block, &summary->abstract_block, &summary->abstract,
+                               /*never_empty=*/default_mode);
 }
 
 }  // namespace
 
-void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, api::Summary* summary) {
+void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
+                    api::Summary* summary) {
   *summary = api::Summary();
   if (!bytes.empty()) {
     // The readers write into the text; they stop at its first 0.
@@ -42,7 +44,8 @@ void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, api::S
     text[bytes.size()] = '\0';
     doc.ReadDocument(text.get(), type);
   }
-  MakeSummary(doc, !bytes.empty(), summary);
+  doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);
+  MakeSummary(doc, !bytes.empty(), mode == SummaryMode::kDefault, summary);
   doc.ClearDocument();
 }
 
@@ -53,7 +56,7 @@ void SummarizeDocument(CReadFile& doc, const char* input_path, const char* outpu
   if (input_path != nullptr) doc.ReadFile(input_path, type);
   if (out != nullptr) {
     api::Summary summary;
-    MakeSummary(doc, DocumentHasBytes(input_path), &summary);
+    MakeSummary(doc, DocumentHasBytes(input_path), /*default_mode=*/false, &summary);
     for (const std::string* block : {&summary.keyword_block, &summary.title_block, &summary.abstract_block}) {
       std::fwrite(block->data(), 1, block->size(), out);
     }

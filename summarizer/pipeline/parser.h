@@ -15,19 +15,26 @@ inline constexpr double kAbstractRatio = 0.15;
 inline constexpr int32_t kAbstractMaxLength = 400;
 inline constexpr int32_t kAbstractMinLength = 300;
 
+// What a summary gives. kDesign: the design's own keywords, title and
+// abstract, the summary file Parser() writes. kDefault: multi-word terms, and
+// an abstract that is never empty while the document has a sentence.
+enum class SummaryMode { kDesign, kDefault };
+
 // Summarizes the document `bytes` (GBK; reading stops at a 0 byte) as HTML or
-// plain text (`type` kHtml or kText) with an already built pipeline object
-// whose stop words are in place, fills *summary (emptied first), and clears
-// the document, leaving `doc` ready for the next one. An empty document gives
-// no keyword block, as an empty file does.
+// plain text (`type` kHtml or kText) in `mode` with an already built pipeline
+// object whose stop words are in place, fills *summary (emptied first), and
+// clears the document, leaving `doc` ready for the next one. An empty
+// document gives no keyword block, as an empty file does.
 // Throws std::bad_alloc when memory runs out; `doc` must then be cleared
 // (ClearDocument) or dropped before it is used again.
-void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, api::Summary* summary);
+void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
+                    api::Summary* summary);
 
 // Summarizes one document file with an already built pipeline object: loads the
 // stop words from `stopword_path`, creates or truncates `output_path`, reads
 // `input_path` (as `type` says), writes the keyword, title and abstract blocks
-// and clears the document, leaving `doc` ready for the next one. Every failure
+// and clears the document, leaving `doc` ready for the next one (keywords as
+// the term-search switch of doc.Keywords1() says). Every failure
 // is silent: an unreadable input gives a summary without keywords, and an
 // output that cannot be created is simply not written.
 void SummarizeDocument(CReadFile& doc, const char* input_path, const char* output_path,

@@ -14,6 +14,20 @@ namespace {
 
 constexpr char kChineseFullStop[] = "\xA1\xA3";
 constexpr char kWesternFullStop[] = ".";
+constexpr char kEllipsis[] = "\xA1\xAD";  // …
+
+// Bytes of the longest run of whole GBK characters at the start of text that
+// fits in `bytes`.
+size_t CharacterPrefix(const char* text, size_t bytes) {
+  size_t length = 0;
+  while (text[length] != '\0') {
+    const bool wide = static_cast<unsigned char>(text[length]) >= 0x80 && text[length + 1] != '\0';
+    const size_t next = length + (wide ? 2 : 1);
+    if (next > bytes) break;
+    length = next;
+  }
+  return length;
+}
 
 bool HasEntries(const CSentence& sentence) {
   return sentence.Words() != nullptr && !sentence.Words()->Empty();
@@ -47,7 +61,8 @@ void ScoreSentence(CSentence& sentence) {
 
 }  // namespace
 
-AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength) {
+AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength,
+                                                bool never_empty) {
   AbstractSelection outcome;
   if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
   uint32_t first_index = 0;
@@ -89,7 +104,27 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
       length += offers[i].length;
     }
   }
-  if (accepted == 0) return outcome;
+  if (accepted == 0) {
+    if (!never_empty) return outcome;
+    // The best-scored sentence stands in, cut to the budget when it is long.
+    uint32_t best = 0;
+    if (!ranked.empty()) {
+      best = ranked.front();
+    } else {
+      for (uint32_t i = 1; i < offers.size(); ++i) {
+        if (offers[i].score > offers[best].score) best = i;
+      }
+    }
+    CSentence& sentence = sentences_[best];
+    if (sentence.Length() >= 2 * static_cast<int64_t>(maxLength)) {
+      std::string text(sentence.Text(), CharacterPrefix(sentence.Text(), static_cast<size_t>(maxLength)));
+      text += kEllipsis;
+      sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
+    }
+    outcome.texts.push_back(sentence.Text());
+    outcome.indices.push_back(best + first_index);
+    return outcome;
+  }
   // Top-up in rank order to minLength, whatever the score and past maxLength.
   while (length < minLength && next < ranked.size()) {
     const uint32_t i = ranked[next++];

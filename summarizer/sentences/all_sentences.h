@@ -62,7 +62,12 @@ class CAllSentences {
   // past maxLength. Skipped (nothing changed) unless 0 < ratio <= 1 and the
   // list is not empty; skipped too when only the title sentence was there.
   // A sentence without word entries scores 0 and keeps its text.
-  AbstractSelection SelectAbstract(double ratio, int32_t maxLength, int32_t minLength);
+  // never_empty (the default mode; off in the design's): when no candidate is
+  // accepted, the best-ranked sentence (or the best-scored one) is the
+  // abstract, cut at a character boundary to maxLength bytes and ended by
+  // "…" when it holds 2 * maxLength bytes or more.
+  AbstractSelection SelectAbstract(double ratio, int32_t maxLength, int32_t minLength,
+                                   bool never_empty = false);
 
   // Writes the title block ("\r\n\r\n" "标题：" "\r\n" and `title`, which may be
   // null) and, unless the selection is skipped, the abstract block (heading and
@@ -76,7 +81,7 @@ class CAllSentences {
   // sentences to *sentences.
   void MakeAbstract(double ratio, int32_t maxLength, int32_t minLength, const char* title,
                     std::string* title_block, std::string* abstract_block,
-                    std::vector<api::AbstractSentence>* sentences);
+                    std::vector<api::AbstractSentence>* sentences, bool never_empty = false);
 
  private:
   // The sentences' texts and compacted word entries; declared first, so

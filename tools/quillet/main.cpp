@@ -75,8 +75,9 @@ int Main(int argc, char** argv) {
       ->transform(CLI::AsSizeValue(false))
       ->check(CLI::PositiveNumber);
   bool no_terms = false;
-  summarize->add_flag("--no-terms", no_terms,
-                      "Single-word keywords only: no multi-word terms (raw output is then Parser's summary file)");
+  summarize->add_flag("--design,--no-terms", no_terms,
+                      "The design's own keywords, title and abstract: no multi-word terms and none of the "
+                      "default mode's changes (raw output is then Parser's summary file)");
 
   quillet::cli::SegmentOptions seg;
   std::string seg_encoding = "auto";

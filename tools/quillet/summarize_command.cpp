@@ -60,7 +60,7 @@ class DocumentSummarizer {
       bytes = std::string();
       const api::Status status = summarizer_.Summarize(
           text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
-          {.terms = options_.terms}, &summary);
+          {.design = !options_.terms}, &summary);
       if (status.code() == api::StatusCode::kOutOfMemory) return Failure(kOutOfMemory);
       if (!status.ok()) return Failure(status.message());
     }

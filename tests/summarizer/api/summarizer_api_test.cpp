@@ -36,7 +36,7 @@ class SummarizerApi : public ::testing::Test {
   api::Summary Summarize(api::Summarizer& summarizer, const std::string& name, bool terms) {
     api::Summary summary;
     const api::Status status =
-        summarizer.Summarize(ReadBytes(GoldenPath(name)), TypeOf(name), {.terms = terms}, &summary);
+        summarizer.Summarize(ReadBytes(GoldenPath(name)), TypeOf(name), {.design = !terms}, &summary);
     EXPECT_TRUE(status.ok()) << status.ToString();
     return summary;
   }
@@ -133,6 +133,41 @@ TEST_F(ConcurrencySummarizerApi, SummariesOnOneModelMatchSequentialOnes) {
   for (auto& run : runs) {
     const std::vector<std::string> got = run.get();
     for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(want[i] == got[i]) << names[i];
+  }
+}
+
+// A document with a sentence never gets an empty abstract in the default
+// mode: the best sentence stands in, cut with "…" when it is 800 bytes or
+// more. The design's mode keeps its empty abstracts.
+TEST_F(SummarizerApi, DefaultModeAbstractsAreNeverEmpty) {
+  const std::string renmin = "\xCE\xD2\xC3\xC7\xB5\xC4\xC8\xCB\xC3\xF1";  // 我们的人民
+  std::string long_sentence;
+  while (long_sentence.size() < 900) long_sentence += renmin;
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t want_bytes;  // of the default mode's one sentence
+  };
+  const Case cases[] = {
+      {"one short sentence", renmin + "\xA1\xA3", 12},
+      {"Latin", "Hello world.", 12},
+      {"one long sentence", long_sentence + "\xA1\xA3", 402},
+  };
+  api::Summarizer summarizer(model_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    api::Summary design, summary;
+    ASSERT_TRUE(summarizer.Summarize(c.text, api::DocumentType::kText, {.design = true}, &design).ok());
+    ASSERT_TRUE(summarizer.Summarize(c.text, api::DocumentType::kText, {}, &summary).ok());
+    EXPECT_TRUE(design.abstract.empty());
+    ASSERT_EQ(summary.abstract.size(), 1u);
+    const std::string& got = summary.abstract[0].text;
+    EXPECT_EQ(got.size(), c.want_bytes);
+    EXPECT_EQ(summary.abstract_block.substr(summary.abstract_block.size() - got.size()), got);
+    if (c.want_bytes > 400) {
+      EXPECT_EQ(got.substr(got.size() - 2), "\xA1\xAD");
+      EXPECT_EQ(got.substr(0, 400), c.text.substr(0, 400));
+    }
   }
 }
 

@@ -67,7 +67,7 @@ class Worker {
     const bool terms = request.kind == FrameKind::kSummarizeHtml || request.kind == FrameKind::kSummarizeText;
     api::Summary summary;
     const api::Status status = engines_.Summarizer().Summarize(
-        request.payload, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.terms = terms}, &summary);
+        request.payload, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.design = !terms}, &summary);
     if (!status.ok()) return WriteFrame(fd_, FrameKind::kFailed, status.message());
     return WriteFrame(fd_, FrameKind::kResult, cli::FormatJsonObject(summary));
   }
