@@ -107,6 +107,10 @@ TEST_F(ApiTest, SummarizeGivesTheCommandsAnswerInEachEncoding) {
   const std::string tea = Sample("tea.txt");
   const std::string water = Sample("water.htm");  // GBK, declares gb2312
   const std::string water_utf8 = quillet::cli::GbkToUtf8(water);
+  // Chinese written as numeric references: 茶叶 (&#33590;&#21494;) and 加工.
+  std::string refs = "<html><head><meta charset=\"utf-8\"><title>&#33590;&#21494;</title></head><body>";
+  for (int i = 0; i < 6; ++i) refs += "<p>&#33590;&#21494;&#30340;&#21152;&#24037;&#12290;&#x8336;&#x53F6;&#x5F88;&#x597D;&#12290;</p>";
+  refs += "</body></html>";
   struct Case {
     const char* name;  // the file the command reads; its extension gives the type
     std::string body;
@@ -125,6 +129,7 @@ TEST_F(ApiTest, SummarizeGivesTheCommandsAnswerInEachEncoding) {
       {"water.htm", water, "", "gb2312", "html", "auto"},            // starts with "<": HTML
       {"water.htm", water_utf8, "text/html; charset=utf-8", "utf-8", "html", "utf-8"},  // header beats meta
       {"bicycle.html", Sample("bicycle.html"), "text/html", "utf-8", "html", "auto"},   // meta charset utf-8
+      {"refs.html", refs, "text/html; charset=utf-8", "utf-8", "html", "auto"},  // character references decoded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " as " + c.content_type);

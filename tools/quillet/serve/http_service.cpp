@@ -98,99 +98,74 @@ Answer WithHeaders(Answer a, const ApiCall& call) {
 }
 
 void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
-  const size_t size = body.size();
-  try {
-    auto read = ReadDocument(body, call.content_type, call.type, call.terms);
-    body = std::string();
-    if (auto* problem = std::get_if<BodyProblem>(&read)) {
-      reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
-      return;
-    }
-    Document& doc = std::get<Document>(read);
-    api::Summary summary;
-    const bool html = doc.kind == cli::DocKind::kHtml;
-    const api::Status status = engine.summarizer.Summarize(
-        doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.terms = call.terms}, &summary);
-    doc.text.bytes = std::string();
-    if (status.code() == api::StatusCode::kOutOfMemory) {
-      reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
-    } else if (!status.ok()) {
-      reply.Send(WithHeaders(Json(500, ErrorJson("could not summarize: " + status.message())), call));
-    } else {
-      reply.Send(WithHeaders(Json(200, SummaryJson(cli::FormatJsonObject(summary), doc.text.charset, doc.kind)), call));
-    }
-  } catch (const std::bad_alloc&) {
-    body = std::string();
-    reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
+  auto read = ReadDocument(body, call.content_type, call.type, call.terms);
+  body = std::string();
+  if (auto* problem = std::get_if<BodyProblem>(&read)) {
+    reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
+    return;
   }
-  TrimAfter(size);
+  Document& doc = std::get<Document>(read);
+  api::Summary summary;
+  const bool html = doc.kind == cli::DocKind::kHtml;
+  const api::Status status = engine.summarizer.Summarize(
+      doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.terms = call.terms}, &summary);
+  doc.text.bytes = std::string();
+  if (status.code() == api::StatusCode::kOutOfMemory) {
+    reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
+  } else if (!status.ok()) {
+    reply.Send(WithHeaders(Json(500, ErrorJson("could not summarize: " + status.message())), call));
+  } else {
+    reply.Send(WithHeaders(Json(200, SummaryJson(cli::FormatJsonObject(summary), doc.text.charset, doc.kind)), call));
+  }
 }
 
 // The words of each line as `quillet segment` finds them, the answer sent
 // in pieces as they are made once it outgrows one piece.
 void Segment(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
-  const size_t size = body.size();
-  bool started = false;
-  auto fail = [&] {
-    if (started) {
-      reply.Finish(false);
-    } else {
-      reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
-    }
-  };
-  try {
-    auto read = ReadPlainText(body, call.content_type);
-    body = std::string();
-    if (auto* problem = std::get_if<BodyProblem>(&read)) {
-      reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
-      return;
-    }
-    Document& doc = std::get<Document>(read);
-    std::string& text = doc.text.bytes;
-    for (char& c : text) {
-      if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
-    }
-    SegmentJsonWriter writer;
-    std::vector<lexora::Token> words;
-    const std::string_view all = text;
-    // '\n' never occurs as the second byte of a GBK character.
-    for (size_t start = 0; start < all.size();) {
-      size_t end = all.find('\n', start);
-      if (end == std::string_view::npos) end = all.size();
-      std::string_view line = all.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      // A long line goes to the analyzer in pieces, cut where it cuts anyway.
-      for (size_t from = 0; from < line.size();) {
-        const size_t to = cli::NextPieceEnd(line, from, cli::kPieceBytes);
-        if (!engine.segmenter.Segment(line.substr(from, to - from), &words)) {
-          fail();
-          return;
-        }
-        for (const lexora::Token& t : words) writer.Add(t.word, t.tag);
-        from = to;
-        if (writer.held_bytes() >= kSegmentPieceBytes) {
-          if (!started) {
-            Answer head = Json(200, "");
-            reply.Start(WithHeaders(std::move(head), call));
-            started = true;
-          }
-          if (!reply.Write(writer.Take())) return;  // the client has gone
-        }
-      }
-      start = end + 1;
-    }
-    std::string rest = writer.Finish(doc.text.charset);
-    if (!started) {
-      reply.Send(WithHeaders(Json(200, std::move(rest)), call));
-    } else {
-      reply.Write(std::move(rest));
-      reply.Finish(true);
-    }
-  } catch (const std::bad_alloc&) {
-    body = std::string();
-    fail();
+  auto read = ReadPlainText(body, call.content_type);
+  body = std::string();
+  if (auto* problem = std::get_if<BodyProblem>(&read)) {
+    reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
+    return;
   }
-  TrimAfter(size);
+  Document& doc = std::get<Document>(read);
+  std::string& text = doc.text.bytes;
+  for (char& c : text) {
+    if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
+  }
+  SegmentJsonWriter writer;
+  std::vector<lexora::Token> words;
+  bool started = false;
+  const std::string_view all = text;
+  // '\n' never occurs as the second byte of a GBK character.
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A long line goes to the analyzer in pieces, cut where it cuts anyway.
+    for (size_t from = 0; from < line.size();) {
+      const size_t to = cli::NextPieceEnd(line, from, cli::kPieceBytes);
+      if (!engine.segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
+      for (const lexora::Token& t : words) writer.Add(t.word, t.tag);
+      from = to;
+      if (writer.held_bytes() >= kSegmentPieceBytes) {
+        if (!started) {
+          reply.Start(WithHeaders(Json(200, ""), call));
+          started = true;
+        }
+        if (!reply.Write(writer.Take())) return;  // the client has gone
+      }
+    }
+    start = end + 1;
+  }
+  std::string rest = writer.Finish(doc.text.charset);
+  if (!started) {
+    reply.Send(WithHeaders(Json(200, std::move(rest)), call));
+  } else {
+    reply.Write(std::move(rest));
+    reply.Finish(true);
+  }
 }
 
 }  // namespace
@@ -322,11 +297,24 @@ void HttpService::OnBody(const Request& request, std::string body, std::shared_p
   engines_.Submit([call = std::move(call), body = std::move(body), reply = std::move(reply),
                    summarize](Engine& engine) mutable {
     if (reply->abandoned()) return;  // the client left while it waited
-    if (summarize) {
-      Summarize(engine, call, body, *reply);
-    } else {
-      Segment(engine, call, body, *reply);
+    const size_t size = body.size();
+    // A failure answers with an error, or cuts an answer already begun
+    // (Send is then ignored, Finish closes the connection).
+    try {
+      if (summarize) {
+        Summarize(engine, call, body, *reply);
+      } else {
+        Segment(engine, call, body, *reply);
+      }
+    } catch (const std::bad_alloc&) {
+      body = std::string();
+      reply->Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
+      reply->Finish(false);
+    } catch (const std::exception&) {
+      reply->Send(WithHeaders(Json(500, ErrorJson("internal error")), call));
+      reply->Finish(false);
     }
+    TrimAfter(size);
   });
 }
 
