@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev
+  # quillet serve: Boost.Beast (header-only); bench/serve: wrk
+  libboost-dev wrk
   # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes;
   # scripts/memcheck.sh: valgrind
   clang libclang-rt-14-dev valgrind

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Load benchmark of `quillet serve` with wrk: 64 connections for 30 seconds,
 # each posting a 30 kB Chinese page to /api/summarize on loopback. Prints
-# requests per second, the 99th-percentile latency and the errors.
+# requests per second, the 99th-percentile latency and the errors; then, for
+# comparison, the pages per second of `quillet summarize -j N` on 400 copies
+# of the same page (N: the processors; COPIES=0 skips it).
 #   bench/serve/serve_bench.sh [QUILLET_PROGRAM] [extra serve options...]
 # Needs wrk (Debian package wrk). Not part of the tests.
 set -euo pipefail
@@ -12,6 +14,7 @@ shift || true
 connections="${CONNECTIONS:-64}"
 duration="${DURATION:-30s}"
 threads="${THREADS:-4}"
+copies="${COPIES:-400}"
 command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 1; }
 [ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
 
@@ -49,3 +52,14 @@ curl -sf -H 'Content-Type: text/html; charset=utf-8' --data-binary @"$page" "${u
 echo
 QUILLET_BENCH_PAGE="$page" wrk -t"$threads" -c"$connections" -d"$duration" --timeout 10s --latency \
   -s "$here/post_page.lua" "$url"
+
+if [ "$copies" -gt 0 ]; then
+  mkdir "$work/copies"
+  for i in $(seq 1 "$copies"); do cp "$page" "$work/copies/page$i.html"; done
+  jobs="$(nproc)"
+  start=$(date +%s.%N)
+  "$program" summarize -j "$jobs" --format json "$work"/copies/*.html > /dev/null
+  end=$(date +%s.%N)
+  awk -v n="$copies" -v s="$start" -v e="$end" -v j="$jobs" \
+    'BEGIN { printf "quillet summarize -j %d, %d copies: %.1f pages/s\n", j, n, n / (e - s) }'
+fi

@@ -112,7 +112,7 @@ int Main(int argc, char** argv) {
     return kUsageError;
   }
 
-  const bool runs_engine = *summarize || *segment || (*serve && serve_options.worker_fd < 0);
+  const bool runs_engine = *summarize || *segment || *serve;
   // The commands that analyse load the model first: without its data the
   // analyzer would quietly cut every character alone.
   std::shared_ptr<const quillet::api::Model> model;
@@ -135,7 +135,7 @@ int Main(int argc, char** argv) {
   if (app.got_subcommand("parser")) return RunParserCommand();
   if (app.got_subcommand("register")) return quillet::cli::RunRegister(true);
   if (app.got_subcommand("unregister")) return quillet::cli::RunRegister(false);
-  if (*serve) return quillet::serve::RunServe(serve_options);
+  if (*serve) return quillet::serve::RunServe(serve_options, model);
   return kUsageError;
 }
 

@@ -1,6 +1,8 @@
 #include "tools/quillet/output_target.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,15 +115,24 @@ bool OutputTarget::OpenTemporary(const std::string& target, const struct stat* s
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   temp_path_ = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".tmp-XXXXXX";
   PrepareSignalCleanup();
+  // The signals wait while the file is made and handed to the handlers, so
+  // that none can end the program between the two and leave the file.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
   fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
+  const int error = errno;
+  if (fd_ >= 0) {
+    creator_ = getpid();
+    WatchForSignals(temp_path_);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) {
-    const int error = errno;
     EndSignalCleanup();
     temp_path_.clear();
     return Fail(std::strerror(error));
   }
-  creator_ = getpid();
-  WatchForSignals(temp_path_);
   target_ = target;
   mode_t mode;
   if (st != nullptr) {

@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "tests/support/temp_drive.h"
+#include "tests/tools/serve/raw_client.h"
 #include "tests/tools/serve/service_process.h"
 #include "tools/quillet/encoding.h"
 
 namespace {
 
 using nlohmann::json;
+using quillet::testing::RawExchange;
 using quillet::testing::RunProgram;
 using quillet::testing::ServiceProcess;
 using quillet::testing::TempDrive;
@@ -88,33 +90,6 @@ void ExpectJsonError(const httplib::Result& r, int status) {
   EXPECT_TRUE(j.contains("error") && j["error"].is_string() && !j["error"].get<std::string>().empty()) << r->body;
 }
 
-// Sends raw bytes and reads the reply until the service closes or 2 s pass.
-std::string RawExchange(int port, const std::string& bytes) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return "";
-  }
-  timeval tv{120, 0};  // as the client's: a slow run (under valgrind) is not a failure
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  std::string reply;
-  char buf[4096];
-  for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) {
-    reply.append(buf, static_cast<size_t>(n));
-    const size_t head_end = reply.find("\r\n\r\n");
-    const size_t length_at = reply.find("Content-Length: ");
-    if (head_end == std::string::npos || length_at == std::string::npos || length_at > head_end) continue;
-    if (reply.size() >= head_end + 4 + std::stoul(reply.substr(length_at + 16))) break;
-  }
-  close(fd);
-  return reply;
-}
-
 // A POST with exactly this Content-Type (none when empty). RETURNS: the
 // status and the body.
 std::pair<int, std::string> RawPost(int port, const std::string& path, const std::string& body,
@@ -132,6 +107,10 @@ TEST_F(ApiTest, SummarizeGivesTheCommandsAnswerInEachEncoding) {
   const std::string tea = Sample("tea.txt");
   const std::string water = Sample("water.htm");  // GBK, declares gb2312
   const std::string water_utf8 = quillet::cli::GbkToUtf8(water);
+  // Chinese written as numeric references: 茶叶 (&#33590;&#21494;) and 加工.
+  std::string refs = "<html><head><meta charset=\"utf-8\"><title>&#33590;&#21494;</title></head><body>";
+  for (int i = 0; i < 6; ++i) refs += "<p>&#33590;&#21494;&#30340;&#21152;&#24037;&#12290;&#x8336;&#x53F6;&#x5F88;&#x597D;&#12290;</p>";
+  refs += "</body></html>";
   struct Case {
     const char* name;  // the file the command reads; its extension gives the type
     std::string body;
@@ -150,6 +129,7 @@ TEST_F(ApiTest, SummarizeGivesTheCommandsAnswerInEachEncoding) {
       {"water.htm", water, "", "gb2312", "html", "auto"},            // starts with "<": HTML
       {"water.htm", water_utf8, "text/html; charset=utf-8", "utf-8", "html", "utf-8"},  // header beats meta
       {"bicycle.html", Sample("bicycle.html"), "text/html", "utf-8", "html", "auto"},   // meta charset utf-8
+      {"refs.html", refs, "text/html; charset=utf-8", "utf-8", "html", "auto"},  // character references decoded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " as " + c.content_type);
@@ -257,8 +237,8 @@ TEST_F(ApiTest, BadRequestsGetAJsonError) {
 TEST_F(ApiTest, MalformedHttpGets400AndTheServiceCarriesOn) {
   const std::string requests[] = {
       "GARBAGE\r\n\r\n",
-      "POST /api/summarize HTTP/1.1\r\nHost: x\r\nContent-Length: nope\r\n\r\n",
-      "POST /api/summarize HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n",
+      "POST /api/summarize HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: nope\r\n\r\n",
+      "POST /api/summarize HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n",
   };
   for (const std::string& request : requests) {
     SCOPED_TRACE(request);
@@ -269,7 +249,7 @@ TEST_F(ApiTest, MalformedHttpGets400AndTheServiceCarriesOn) {
   // Paths are never files: ".." and absolute names find nothing.
   for (const char* path : {"/../../../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "//etc/passwd"}) {
     SCOPED_TRACE(path);
-    const std::string reply = RawExchange(service_->port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string reply = RawExchange(service_->port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << reply;
     EXPECT_EQ(reply.find("root:"), std::string::npos);
   }
@@ -378,12 +358,12 @@ TEST(ServeLimitsTest, BodiesOverTheLimitGet413) {
   EXPECT_EQ(over->get_header_value("Access-Control-Allow-Origin"), "*");
   // Chunked, so the size is not known in advance.
   const std::string chunked = RawExchange(
-      service.port(), "POST /api/summarize HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+      service.port(), "POST /api/summarize HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
                       "Content-Type: text/plain\r\n\r\n" "7d0\r\n" + std::string(2000, 'b') + "\r\n0\r\n\r\n");
   EXPECT_EQ(chunked.rfind("HTTP/1.1 413", 0), 0u) << chunked.substr(0, 200);
   // A compressed body could inflate far past the limit: refused unread.
   const std::string gzip = RawExchange(
-      service.port(), "POST /api/summarize HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
+      service.port(), "POST /api/summarize HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Encoding: gzip\r\n"
                       "Content-Type: text/plain\r\nContent-Length: 4\r\n\r\nabcd");
   EXPECT_EQ(gzip.rfind("HTTP/1.1 415", 0), 0u) << gzip.substr(0, 200);
   EXPECT_EQ(service.Stop(), 0);  // SIGTERM stops it cleanly
@@ -400,9 +380,8 @@ TEST(ServeLimitsTest, StopsOnSigtermRightAfterStarting) {
     SCOPED_TRACE(round);
     ServiceProcess service({"--workers", "1"});
     ASSERT_TRUE(service.started());
-    const std::vector<pid_t> workers = service.Workers();
+    EXPECT_TRUE(service.Children().empty());  // its engines are threads
     EXPECT_EQ(service.Stop(), 0);
-    for (pid_t w : workers) EXPECT_EQ(quillet::testing::ProcessState(w), 0) << "worker " << w << " outlived the service";
   }
 }
 

@@ -1,12 +1,16 @@
 #include "tests/tools/serve/service_process.h"
 
+#include "tests/support/temp_drive.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,13 +25,17 @@ constexpr int kStopTimeoutSeconds = 20;
 
 // fork + exec with standard output on a pipe. RETURNS: the pid; *out_fd is
 // the read end.
-pid_t Spawn(const std::vector<std::string>& args, int* out_fd, int in_fd) {
+pid_t Spawn(const std::vector<std::string>& args, int* out_fd, int in_fd, long memory_limit = -1) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
+    if (memory_limit >= 0) {
+      const rlimit lim{static_cast<rlim_t>(memory_limit), static_cast<rlim_t>(memory_limit)};
+      setrlimit(RLIMIT_AS, &lim);
+    }
     std::vector<char*> argv{const_cast<char*>(QUILLET_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,11 +62,13 @@ pid_t ParentOf(pid_t pid) {
 
 }  // namespace
 
-ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"serve", "--port", "0"};
+ServiceProcess::ServiceProcess(const std::vector<std::string>& args, long memory_limit) {
+  std::vector<std::string> all = {"serve"};
+  const bool has_port = std::find(args.begin(), args.end(), "--port") != args.end();
+  if (!has_port) all.insert(all.end(), {"--port", "0"});
   all.insert(all.end(), args.begin(), args.end());
   int fd = -1;
-  pid_ = Spawn(all, &fd, -1);
+  pid_ = Spawn(all, &fd, -1, memory_limit);
   if (pid_ < 0) return;
   std::string printed;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
@@ -101,7 +111,7 @@ int ServiceProcess::Stop() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::vector<pid_t> ServiceProcess::Workers() const {
+std::vector<pid_t> ServiceProcess::Children() const {
   std::vector<pid_t> out;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return out;
@@ -143,6 +153,39 @@ std::string RunProgram(const std::vector<std::string>& args, const std::string& 
   feeder.join();
   waitpid(pid, nullptr, 0);
   return out;
+}
+
+void CopyGoldenData(const TempDrive& drive) {
+  for (const char* f : {"DoZezu.dic", "lexical.ctx", "Modify.txt", "StopWord.dic"}) {
+    drive.CopyData(GoldenDir() + "/data/" + f, f);
+  }
+}
+
+ProgramResult RunBriefly(const std::vector<std::string>& args, unsigned timeout_seconds) {
+  ProgramResult r;
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err[1], STDERR_FILENO);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    alarm(timeout_seconds);  // kept across exec: SIGALRM ends it
+    std::vector<char*> argv{const_cast<char*>(QUILLET_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QUILLET_PROGRAM, argv.data());
+    _exit(127);
+  }
+  close(err[1]);
+  char buf[4096];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
 }
 
 }  // namespace quillet::testing

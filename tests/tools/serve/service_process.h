@@ -10,11 +10,15 @@
 
 namespace quillet::testing {
 
+class TempDrive;
+
 // `quillet serve --port 0 ARGS...`, stopped with SIGTERM on destruction. The
 // drive root comes from the environment (QUILLET_DRIVE_C).
 class ServiceProcess {
  public:
-  explicit ServiceProcess(const std::vector<std::string>& args);
+  // memory_limit: the address space the service may use (RLIMIT_AS), bytes;
+  // -1 for no limit.
+  explicit ServiceProcess(const std::vector<std::string>& args, long memory_limit = -1);
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -23,8 +27,8 @@ class ServiceProcess {
   int port() const { return port_; }
   const std::string& host() const { return host_; }  // as printed at start
   pid_t pid() const { return pid_; }
-  // The worker processes: children of the service, from /proc.
-  std::vector<pid_t> Workers() const;
+  // The service's child processes, from /proc (it starts none).
+  std::vector<pid_t> Children() const;
   // Sends SIGTERM and waits, up to 20 s; then SIGKILL. RETURNS: the exit
   // status (128 + signal if killed).
   int Stop();
@@ -35,9 +39,22 @@ class ServiceProcess {
   std::string host_;
 };
 
+// Copies the golden data files (tests/golden/data) into the drive's data
+// folder, for a service that loads quickly.
+void CopyGoldenData(const TempDrive& drive);
+
 // Runs the program with args and the given standard input. RETURNS: its
 // standard output.
 std::string RunProgram(const std::vector<std::string>& args, const std::string& stdin_bytes = "");
+
+struct ProgramResult {
+  int status = -1;  // the exit status, or 128 + signal
+  std::string err;  // standard error
+};
+// Runs the program with no input, killing it after timeout_seconds (a
+// service that should have refused to start). RETURNS: its status and
+// standard error.
+ProgramResult RunBriefly(const std::vector<std::string>& args, unsigned timeout_seconds);
 
 // A process's state letter from /proc/PID/stat ('R' running, 'S' sleeping),
 // or 0 when it is gone.

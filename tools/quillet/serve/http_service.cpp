@@ -1,212 +1,320 @@
 #include "tools/quillet/serve/http_service.h"
 
-#include <httplib.h>
+#include <malloc.h>
 
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include <new>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "tools/quillet/segment_command.h"
 #include "tools/quillet/serve/api_json.h"
-#include "tools/quillet/serve/engine_pool.h"
 #include "tools/quillet/serve/request_body.h"
 #include "tools/quillet/serve/web_assets.h"
+#include "tools/quillet/summary_format.h"
 
 namespace quillet::serve {
 namespace {
+
+namespace http = boost::beast::http;
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kPageSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
     "form-action 'none'; base-uri 'none'; frame-ancestors 'none'";
+constexpr const char* kOutOfMemory =
+    "the service has not enough memory for this document now (a summary takes several times its size); "
+    "try again later or send a smaller one";
+// A segment answer goes out in pieces of about this size.
+constexpr size_t kSegmentPieceBytes = 256 * 1024;
+// After a request this large, freed memory is handed back to the system.
+constexpr size_t kTrimAfterBytes = 4u << 20;
 
-bool IsApiPath(const std::string& path) { return path.rfind("/api/", 0) == 0; }
+bool IsApiPath(std::string_view path) { return path.starts_with("/api/"); }
 
-// Any page may call the API; no cookies or credentials are ever involved.
-void AddApiHeaders(httplib::Response& res) {
-  if (res.has_header("Access-Control-Allow-Origin")) return;
-  res.set_header("Access-Control-Allow-Origin", "*");
-  res.set_header("Cache-Control", "no-store");
+std::string_view Header(const Request& r, http::field f) {
+  const auto it = r.header.find(f);
+  return it == r.header.end() ? std::string_view() : std::string_view(it->value().data(), it->value().size());
 }
 
-void SendError(httplib::Response& res, int status, std::string_view message) {
-  res.status = status;
-  res.set_content(ErrorJson(message), kJsonType);
-}
-
-const char* DefaultMessage(int status) {
-  switch (status) {
-    case 400: return "malformed request";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 413: return "the body is larger than the service accepts (see --max-bytes)";
-    case 414: return "the request line is too long";
-    case 415: return "unsupported media type";
-    case 500: return "internal error";
-    case 503: return "no worker is available";
-    default: return "request failed";
-  }
-}
-
-void SendCallFailure(httplib::Response& res, const CallResult& r, std::string_view what) {
-  switch (r.status) {
-    case CallStatus::kFailed:
-      SendError(res, 500, std::string("could not ") + std::string(what) + ": " + r.payload);
-      return;
-    case CallStatus::kWorkerDied:
-      SendError(res, 500, "the worker stopped during this request and has been replaced; try again");
-      return;
-    case CallStatus::kUnavailable:
-      SendError(res, 503, "no worker could be started: " + r.payload);
-      return;
-    case CallStatus::kOk:
-      return;
-  }
-}
-
-void ServeAsset(const httplib::Request& req, httplib::Response& res) {
-  const WebAsset* asset = FindWebAsset(req.path == "/" ? "/index.html" : req.path);
-  if (asset == nullptr) {
-    SendError(res, 404, "not found");
-    return;
-  }
-  res.set_content(asset->body.data(), asset->body.size(), std::string(asset->content_type).c_str());
-  res.set_header("Content-Security-Policy", kPageSecurityPolicy);
-  res.set_header("Cache-Control", "no-cache");
-  res.set_header("Referrer-Policy", "no-referrer");
-}
-
-// Reads the body through the library's reader so that its size is checked
-// as it arrives, whatever the transfer coding (a chunked body has no length
-// to check in advance). RETURNS: false when the answer (400, 413) is set.
-bool ReadBody(const httplib::ContentReader& reader, size_t limit, std::string* body, httplib::Response& res) {
-  bool too_big = false;
-  const bool ok = reader([&](const char* data, size_t length) {
-    if (length > limit - body->size()) {
-      too_big = true;
-      return false;
+// The value of `name` in a query ("a=1&b=2"), '+' and %XX decoded; nullopt
+// when absent.
+std::optional<std::string> QueryParam(std::string_view query, std::string_view name) {
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const size_t eq = pair.find('=');
+    if (pair.substr(0, eq) != name) continue;
+    const std::string_view raw = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+    std::string value;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      };
+      if (raw[i] == '+') {
+        value += ' ';
+      } else if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) >= 0 && hex(raw[i + 2]) >= 0) {
+        value += static_cast<char>(hex(raw[i + 1]) * 16 + hex(raw[i + 2]));
+        i += 2;
+      } else {
+        value += raw[i];
+      }
     }
-    body->append(data, length);
-    return true;
-  });
-  if (too_big || res.status == 413) {  // 413: the library saw a Content-Length over the limit
-    res.set_header("Connection", "close");  // the rest of the body is not read
-    SendError(res, 413, DefaultMessage(413));
-    return false;
+    return value;
   }
-  if (!ok) {
-    SendError(res, 400, "the body could not be read");
-    return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
-void Summarize(EnginePool& pool, const httplib::Request& req, const std::string& body, httplib::Response& res) {
-  auto read = ReadDocument(body, req.get_header_value("Content-Type"), req.get_param_value("type"));
+Answer Json(int status, std::string body) {
+  Answer a;
+  a.status = status;
+  a.content_type = kJsonType;
+  a.body = std::move(body);
+  return a;
+}
+
+// Hands memory freed by a large request back to the system, so that the
+// service's size follows its current work.
+void TrimAfter(size_t request_bytes) {
+  if (request_bytes >= kTrimAfterBytes) malloc_trim(0);
+}
+
+// What an API job needs of its request, copied off the network thread.
+struct ApiCall {
+  std::string content_type;
+  std::string type;  // ?type=, for summarize
+  bool terms = true;
+  std::vector<std::pair<std::string, std::string>> headers;  // CORS
+};
+
+Answer WithHeaders(Answer a, const ApiCall& call) {
+  a.headers.insert(a.headers.end(), call.headers.begin(), call.headers.end());
+  return a;
+}
+
+void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
+  auto read = ReadDocument(body, call.content_type, call.type, call.terms);
+  body = std::string();
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
-    SendError(res, problem->status, problem->message);
+    reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
     return;
   }
-  // terms=0 asks for single-word keywords only; terms=1 (the default) forms terms.
-  const std::string terms = req.get_param_value("terms");
-  if (req.has_param("terms") && terms != "0" && terms != "1") {
-    SendError(res, 400, "the terms parameter must be 0 or 1");
-    return;
-  }
-  const Document& doc = std::get<Document>(read);
+  Document& doc = std::get<Document>(read);
+  api::Summary summary;
   const bool html = doc.kind == cli::DocKind::kHtml;
-  const FrameKind kind = terms == "0" ? (html ? FrameKind::kSummarizeHtmlWords : FrameKind::kSummarizeTextWords)
-                                      : (html ? FrameKind::kSummarizeHtml : FrameKind::kSummarizeText);
-  const CallResult r = pool.Call(kind, doc.text.bytes);
-  if (r.status != CallStatus::kOk) {
-    SendCallFailure(res, r, "summarize");
-    return;
+  const api::Status status = engine.summarizer.Summarize(
+      doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.design = !call.terms}, &summary);
+  doc.text.bytes = std::string();
+  if (status.code() == api::StatusCode::kOutOfMemory) {
+    reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
+  } else if (!status.ok()) {
+    reply.Send(WithHeaders(Json(500, ErrorJson("could not summarize: " + status.message())), call));
+  } else {
+    reply.Send(WithHeaders(Json(200, SummaryJson(cli::FormatJsonObject(summary), doc.text.charset, doc.kind)), call));
   }
-  res.set_content(SummaryJson(r.payload, doc.text.charset, doc.kind), kJsonType);
 }
 
-void Segment(EnginePool& pool, const httplib::Request& req, const std::string& body, httplib::Response& res) {
-  auto read = ReadPlainText(body, req.get_header_value("Content-Type"));
+// The words of each line as `quillet segment` finds them, the answer sent
+// in pieces as they are made once it outgrows one piece.
+void Segment(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
+  auto read = ReadPlainText(body, call.content_type);
+  body = std::string();
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
-    SendError(res, problem->status, problem->message);
+    reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
     return;
   }
-  const Document& doc = std::get<Document>(read);
-  const CallResult r = pool.Call(FrameKind::kSegment, doc.text.bytes);
-  if (r.status != CallStatus::kOk) {
-    SendCallFailure(res, r, "segment");
-    return;
+  Document& doc = std::get<Document>(read);
+  std::string& text = doc.text.bytes;
+  for (char& c : text) {
+    if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
   }
-  res.set_content(SegmentJson(r.payload, doc.text.charset), kJsonType);
-}
-
-void Preflight(const httplib::Request& req, httplib::Response& res) {
-  AddApiHeaders(res);
-  res.status = 204;
-  res.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
-  res.set_header("Access-Control-Allow-Headers", "Content-Type");
-  res.set_header("Access-Control-Max-Age", "600");
-  // Lets a page on the web reach this loopback service (the bookmarklet).
-  if (req.get_header_value("Access-Control-Request-Private-Network") == "true") {
-    res.set_header("Access-Control-Allow-Private-Network", "true");
+  SegmentJsonWriter writer;
+  std::vector<lexora::Token> words;
+  bool started = false;
+  const std::string_view all = text;
+  // '\n' never occurs as the second byte of a GBK character.
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A long line goes to the analyzer in pieces, cut where it cuts anyway.
+    for (size_t from = 0; from < line.size();) {
+      const size_t to = cli::NextPieceEnd(line, from, cli::kPieceBytes);
+      if (!engine.segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
+      for (const lexora::Token& t : words) writer.Add(t.word, t.tag);
+      from = to;
+      if (writer.held_bytes() >= kSegmentPieceBytes) {
+        if (!started) {
+          reply.Start(WithHeaders(Json(200, ""), call));
+          started = true;
+        }
+        if (!reply.Write(writer.Take())) return;  // the client has gone
+      }
+    }
+    start = end + 1;
+  }
+  std::string rest = writer.Finish(doc.text.charset);
+  if (!started) {
+    reply.Send(WithHeaders(Json(200, std::move(rest)), call));
+  } else {
+    reply.Write(std::move(rest));
+    reply.Finish(true);
   }
 }
 
 }  // namespace
 
-void InstallRoutes(httplib::Server& server, EnginePool& pool, size_t max_body_bytes) {
-  server.set_payload_max_length(max_body_bytes);
-  server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+void HttpService::AddApiHeaders(const Request& request, Answer* answer) const {
+  answer->headers.emplace_back("Cache-Control", "no-store");
+  if (policy_.any_origin()) {
+    answer->headers.emplace_back("Access-Control-Allow-Origin", "*");
+    return;
+  }
+  answer->headers.emplace_back("Vary", "Origin");
+  const std::string_view origin = Header(request, http::field::origin);
+  if (!origin.empty() && policy_.OriginAllowed(origin, Header(request, http::field::host))) {
+    answer->headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+  }
+}
 
+Answer HttpService::Error(int status, std::string_view message, const Request* request) const {
+  Answer a = Json(status, ErrorJson(message));
+  if (request != nullptr && IsApiPath(request->path)) AddApiHeaders(*request, &a);
+  return a;
+}
+
+Answer HttpService::Refusal(int status, std::string_view message, const Request* request) {
+  Answer a = Error(status, message, request);
+  a.close = true;
+  return a;
+}
+
+Answer HttpService::Health() const {
+  const EngineThreads::Stats s = engines_.stats();
+  nlohmann::ordered_json j;
+  j["status"] = "ready";
+  j["model"] = "loaded";
+  j["workers"] = s.engines;
+  j["busy"] = s.busy;
+  j["waiting"] = s.waiting;
+  Answer a = Json(200, j.dump());
+  a.headers.emplace_back("Cache-Control", "no-store");
+  return a;
+}
+
+std::optional<Answer> HttpService::OnHeader(const Request& request) {
+  const http::request_header<>& h = request.header;
+  const size_t hosts = h.count(http::field::host);
+  if (hosts > 1 || (hosts == 0 && h.version() >= 11)) {
+    return Refusal(400, "the request must have one Host header", nullptr);
+  }
+  const std::string_view host = Header(request, http::field::host);
+  if (hosts == 1 && !policy_.HostAllowed(host, request.local_address)) {
+    return Refusal(421,
+                   "this service answers for localhost, 127.0.0.1, [::1] and the address it listens on, not for '" +
+                       std::string(host) + "' (start it with --allow-host NAME to answer for another name)",
+                   nullptr);
+  }
   // Compressed bodies are refused: their size on the wire says nothing about
   // their size once inflated.
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    const std::string coding = req.get_header_value("Content-Encoding");
-    if (coding.empty() || coding == "identity") return httplib::Server::HandlerResponse::Unhandled;
-    if (IsApiPath(req.path)) AddApiHeaders(res);
-    res.set_header("Connection", "close");
-    SendError(res, 415, "compressed bodies are not accepted");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  using Api = void (*)(EnginePool&, const httplib::Request&, const std::string&, httplib::Response&);
-  for (const auto& [path, api] : {std::pair<const char*, Api>{"/api/summarize", Summarize},
-                                  std::pair<const char*, Api>{"/api/segment", Segment}}) {
-    server.Post(path, [&pool, api = api, max_body_bytes](const httplib::Request& req, httplib::Response& res,
-                                                         const httplib::ContentReader& reader) {
-      AddApiHeaders(res);
-      std::string body;
-      if (ReadBody(reader, max_body_bytes, &body, res)) api(pool, req, body, res);
-    });
+  const std::string_view coding = Header(request, http::field::content_encoding);
+  if (!coding.empty() && coding != "identity") {
+    return Refusal(415, "compressed bodies are not accepted", &request);
   }
-  server.Options("/api/.*", Preflight);
-  server.Get("/api/.*", [](const httplib::Request&, httplib::Response& res) {
-    AddApiHeaders(res);
-    res.set_header("Allow", "POST, OPTIONS");
-    SendError(res, 405, "use POST");
-  });
-  server.Get("/healthz", [&pool](const httplib::Request&, httplib::Response& res) {
-    const int live = pool.live_workers();
-    nlohmann::ordered_json j;
-    j["status"] = live > 0 ? "ready" : "starting";
-    j["workers"] = pool.size();
-    j["live_workers"] = live;
-    res.status = live > 0 ? 200 : 503;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(j.dump(), kJsonType);
-  });
-  server.Get("/[A-Za-z0-9._-]*", ServeAsset);
+  const http::verb method = h.method();
+  const bool get = method == http::verb::get || method == http::verb::head;
+  const std::string& path = request.path;
 
-  // Errors that no handler answered (unknown path, bad request line, body
-  // over the limit): a JSON body, with the CORS headers on the API's paths.
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request& req, httplib::Response& res) {
-        if (IsApiPath(req.path)) AddApiHeaders(res);
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        res.set_content(ErrorJson(DefaultMessage(res.status)), kJsonType);
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    if (IsApiPath(req.path)) AddApiHeaders(res);
-    SendError(res, 500, "internal error");
+  if (IsApiPath(path)) {
+    const std::string_view origin = Header(request, http::field::origin);
+    if (!policy_.OriginAllowed(origin, host)) {
+      return Refusal(403, "pages from " + std::string(origin) + " may not use this service (see --allow-origin)",
+                     &request);
+    }
+    const bool known = path == "/api/summarize" || path == "/api/segment";
+    if (method == http::verb::options) {
+      Answer a;
+      a.status = 204;
+      AddApiHeaders(request, &a);
+      a.headers.emplace_back("Access-Control-Allow-Methods", "POST, OPTIONS");
+      a.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+      a.headers.emplace_back("Access-Control-Max-Age", "600");
+      // Lets a page on the web reach this loopback service (the bookmarklet).
+      if (h["Access-Control-Request-Private-Network"] == "true") {
+        a.headers.emplace_back("Access-Control-Allow-Private-Network", "true");
+      }
+      return a;
+    }
+    if (method != http::verb::post) {
+      Answer a = Error(405, "use POST", &request);
+      a.headers.emplace_back("Allow", "POST, OPTIONS");
+      return a;
+    }
+    if (!known) return Error(404, "not found", &request);
+    if (path == "/api/summarize") {
+      const std::optional<std::string> type = QueryParam(request.query, "type");
+      if (type && !type->empty() && *type != "html" && *type != "text") {
+        return Error(400, "type must be html or text", &request);
+      }
+      const std::optional<std::string> terms = QueryParam(request.query, "terms");
+      if (terms && *terms != "0" && *terms != "1") return Error(400, "the terms parameter must be 0 or 1", &request);
+    }
+    return std::nullopt;  // read the body
+  }
+  if (path == "/healthz") {
+    if (!get) return Error(405, "method not allowed", &request);
+    return Health();
+  }
+  const WebAsset* asset = FindWebAsset(path == "/" ? "/index.html" : path);
+  if (asset == nullptr) return Error(404, "not found", &request);
+  if (!get) return Error(405, "method not allowed", &request);
+  Answer a;
+  a.content_type = std::string(asset->content_type);
+  a.body = std::string(asset->body);
+  a.headers = {{"Content-Security-Policy", kPageSecurityPolicy},
+               {"Cache-Control", "no-cache"},
+               {"Referrer-Policy", "no-referrer"}};
+  return a;
+}
+
+void HttpService::OnBody(const Request& request, std::string body, std::shared_ptr<Reply> reply) {
+  ApiCall call;
+  call.content_type = std::string(Header(request, http::field::content_type));
+  Answer headers;
+  AddApiHeaders(request, &headers);
+  call.headers = std::move(headers.headers);
+  const bool summarize = request.path == "/api/summarize";
+  if (summarize) {
+    call.type = QueryParam(request.query, "type").value_or("");
+    call.terms = QueryParam(request.query, "terms").value_or("1") != "0";
+  }
+  engines_.Submit([call = std::move(call), body = std::move(body), reply = std::move(reply),
+                   summarize](Engine& engine) mutable {
+    if (reply->abandoned()) return;  // the client left while it waited
+    const size_t size = body.size();
+    // A failure answers with an error, or cuts an answer already begun
+    // (Send is then ignored, Finish closes the connection).
+    try {
+      if (summarize) {
+        Summarize(engine, call, body, *reply);
+      } else {
+        Segment(engine, call, body, *reply);
+      }
+    } catch (const std::bad_alloc&) {
+      body = std::string();
+      reply->Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
+      reply->Finish(false);
+    } catch (const std::exception&) {
+      reply->Send(WithHeaders(Json(500, ErrorJson("internal error")), call));
+      reply->Finish(false);
+    }
+    TrimAfter(size);
   });
 }
 

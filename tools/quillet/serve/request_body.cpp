@@ -18,24 +18,25 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Converts with the charset that the header names, or detects it.
-std::variant<Document, BodyProblem> Convert(std::string_view body, const MediaType& media, cli::DocKind kind) {
+std::variant<Document, BodyProblem> Convert(std::string_view body, const MediaType& media, cli::DocKind kind,
+                                            bool decode_references) {
   Document doc;
   doc.kind = kind;
   const bool html = kind == cli::DocKind::kHtml;
   if (!media.charset) {
-    doc.text = cli::ToEngineText(body, cli::EncodingChoice::kAuto, html);
+    doc.text = cli::ToEngineText(body, cli::EncodingChoice::kAuto, html, decode_references);
     return doc;
   }
   const std::string& name = *media.charset;
   if (const std::optional<cli::EncodingChoice> choice = cli::ParseEncodingChoice(name);
       choice && *choice != cli::EncodingChoice::kAuto) {
-    doc.text = cli::ToEngineText(body, *choice, html);
+    doc.text = cli::ToEngineText(body, *choice, html, decode_references);
     doc.text.charset = *choice == cli::EncodingChoice::kGbk ? "gbk" : "utf-8";
     return doc;
   }
   std::optional<std::string> gbk = cli::ConvertToGbk(body, name);
   if (!gbk) return BodyProblem{400, "unknown charset: " + name};
-  doc.text.bytes = std::move(*gbk);
+  doc.text.bytes = html && decode_references ? cli::DecodeCharacterReferences(*gbk) : std::move(*gbk);
   doc.text.charset = name;
   doc.text.from_utf8 = false;
   return doc;
@@ -61,7 +62,7 @@ MediaType ParseContentType(std::string_view header) {
 }
 
 std::variant<Document, BodyProblem> ReadDocument(std::string_view body, std::string_view content_type,
-                                                 std::string_view type_override) {
+                                                 std::string_view type_override, bool decode_references) {
   if (body.empty()) return BodyProblem{400, "the request has no body; send the page's HTML or a text"};
   const MediaType media = ParseContentType(content_type);
   cli::DocKind kind;
@@ -80,7 +81,7 @@ std::variant<Document, BodyProblem> ReadDocument(std::string_view body, std::str
   } else {
     return BodyProblem{415, "send text/html or text/plain, not " + media.type};
   }
-  return Convert(body, media, kind);
+  return Convert(body, media, kind, decode_references);
 }
 
 std::variant<Document, BodyProblem> ReadPlainText(std::string_view body, std::string_view content_type) {
@@ -89,7 +90,7 @@ std::variant<Document, BodyProblem> ReadPlainText(std::string_view body, std::st
   const bool accepted =
       media.type.empty() || media.type.rfind("text/", 0) == 0 || media.type == "application/octet-stream";
   if (!accepted) return BodyProblem{415, "send text/plain, not " + media.type};
-  return Convert(body, media, cli::DocKind::kText);
+  return Convert(body, media, cli::DocKind::kText, false);
 }
 
 }  // namespace quillet::serve

@@ -37,10 +37,13 @@ struct BodyProblem {
 // For /api/summarize. The kind: `type_override` ("html" or "text") when not
 // empty; else text/html or application/xhtml+xml is HTML, text/plain is text,
 // and a missing type or application/octet-stream is told from the bytes.
+// decode_references: an HTML page's numeric character references become
+// characters as `quillet summarize` makes them when it forms terms
+// (cli::ToEngineText), here for a page read in any charset but GBK.
 // RETURNS: a problem for an empty body (400), another media type (415), an
 // unknown type_override or a charset that cannot be converted (400).
 std::variant<Document, BodyProblem> ReadDocument(std::string_view body, std::string_view content_type,
-                                                 std::string_view type_override);
+                                                 std::string_view type_override, bool decode_references = false);
 
 // For /api/segment: the body is always read as plain text; any text/* type,
 // application/octet-stream or none is accepted.

@@ -1,54 +1,28 @@
 #include "tools/quillet/serve/serve_command.h"
 
-#include <httplib.h>
-#include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "tools/quillet/serve/engine_pool.h"
-#include "tools/quillet/serve/engine_worker.h"
+#include "tools/quillet/serve/access_policy.h"
+#include "tools/quillet/serve/engine_threads.h"
+#include "tools/quillet/serve/http_server.h"
 #include "tools/quillet/serve/http_service.h"
 #include "tools/quillet/terminal.h"
 
 namespace quillet::serve {
 namespace {
 
-// Threads that read requests and wait for workers; each holds one connection
-// while it is kept alive, so there are more of them than workers.
-constexpr size_t kMinHttpThreads = 64;
-constexpr int kListenBacklog = 512;
-constexpr size_t kKeepAliveRequests = 1000;
-constexpr time_t kReadTimeoutSeconds = 30;
-constexpr size_t kWorkerSlackBytes = 1 << 20;
-
-// The server with the one change its library does not offer: a longer
-// queue of connections waiting to be accepted.
-class Server : public httplib::Server {
- public:
-  void DeepenBacklog() { ::listen(svr_sock_, kListenBacklog); }
-};
-
-// The file this program was started from, for starting workers: the link
-// /proc/self/exe read once, so that a tool that runs the program under its
-// own loader (a memory checker) starts the workers the same way. The link
-// itself when it cannot be read or its file has gone.
-std::string RunningProgram() {
-  constexpr const char* kSelf = "/proc/self/exe";
-  char path[4096];
-  const ssize_t n = readlink(kSelf, path, sizeof path - 1);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof path - 1) return kSelf;
-  const std::string resolved(path, static_cast<size_t>(n));
-  if (resolved.ends_with(" (deleted)") || access(resolved.c_str(), X_OK) != 0) return kSelf;
-  return resolved;
-}
+// Request bodies held at once: at least this much, and room for a few
+// bodies of the largest size.
+constexpr uint64_t kMinBodyBudget = 256u << 20;
+constexpr uint64_t kBodiesInBudget = 4;
+constexpr rlim_t kSpareDescriptors = 64;
 
 int ProcessorCount() {
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -59,40 +33,20 @@ std::string UrlHost(const std::string& bind) {
   return bind.find(':') != std::string::npos ? "[" + bind + "]" : bind;
 }
 
-// Waits for SIGINT or SIGTERM (blocked in every thread) and stops the server.
-class StopSignals {
- public:
-  StopSignals() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-  }
-  void Watch(httplib::Server& server) {
-    thread_ = std::thread([this, &server] {
-      int sig = 0;
-      sigwait(&set_, &sig);
-      // stop() does nothing before the server runs: a signal that comes
-      // early waits for it (or for the end of the program).
-      while (!server.is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      server.stop();
-    });
-  }
-  // Ends the watch; REQUIRES: called before the server goes away.
-  void Finish() {
-    finished_ = true;
-    if (thread_.joinable()) {
-      pthread_kill(thread_.native_handle(), SIGTERM);  // wakes sigwait if still waiting
-      thread_.join();
-    }
-  }
-  ~StopSignals() { Finish(); }
+std::chrono::milliseconds Millis(double seconds) {
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
 
- private:
-  sigset_t set_;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
-};
+// Every connection takes a file descriptor: raises the soft limit towards
+// the hard one when the connection cap needs it.
+void RaiseDescriptorLimit(size_t connections) {
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return;
+  const rlim_t want = static_cast<rlim_t>(connections) + kSpareDescriptors;
+  if (lim.rlim_cur >= want) return;
+  lim.rlim_cur = lim.rlim_max == RLIM_INFINITY ? want : std::min(want, lim.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &lim);
+}
 
 }  // namespace
 
@@ -101,56 +55,60 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
   serve->add_option("-p,--port", options.port, "Port to listen on (default 8764; 0 picks a free one)")
       ->check(CLI::Range(0, 65535));
   serve->add_option("--bind", options.bind, "Address to listen on (default 127.0.0.1, this machine only)");
-  serve->add_option("-w,--workers", options.workers, "Worker processes (default: one per processor)")
+  serve->add_option("-w,--workers", options.workers, "Engine threads, the requests worked on at once (default: one per processor)")
       ->check(CLI::Range(1, 256));
   serve->add_option("--max-bytes", options.max_bytes, "Largest request body in bytes; larger gets 413 (default 20 MiB)")
       ->check(CLI::Range(size_t{1}, size_t{1} << 31));
-  serve->add_option("--worker-fd", options.worker_fd)->group("");  // how the service starts its workers
+  serve->add_option("--header-timeout", options.header_timeout,
+                    "Seconds for a request's whole header to arrive, idle time before it included (default 10)")
+      ->check(CLI::Range(0.1, 3600.0));
+  serve->add_option("--io-timeout", options.io_timeout,
+                    "Seconds for a request's body to arrive, and for its answer to be taken (default 60)")
+      ->check(CLI::Range(0.1, 86400.0));
+  serve->add_option("--max-header-bytes", options.max_header_bytes,
+                    "Largest request header in bytes; larger gets 431 (default 32 KiB)")
+      ->check(CLI::Range(size_t{1024}, size_t{1} << 20));
+  serve->add_option("--max-client-connections", options.max_client_connections,
+                    "Connections one client address may hold (default 256)")
+      ->check(CLI::Range(size_t{1}, size_t{100000}));
+  serve->add_option("--max-connections", options.max_connections, "Connections in all (default 1024)")
+      ->check(CLI::Range(size_t{1}, size_t{100000}));
+  serve->add_option("--allow-host", options.allow_hosts,
+                    "Also answer requests for this host name (Host header); may be repeated");
+  serve->add_option("--allow-origin", options.allow_origins,
+                    "Let only pages from this origin (e.g. https://example.org) call the API, besides the "
+                    "service's own page; may be repeated (default: any page)");
   return serve;
 }
 
-int RunServe(const ServeOptions& options) {
-  if (options.worker_fd >= 0) {
-    return RunEngineWorker(options.worker_fd, options.max_bytes * 2 + kWorkerSlackBytes);
-  }
+int RunServe(const ServeOptions& options, std::shared_ptr<const api::Model> model) {
   signal(SIGPIPE, SIG_IGN);  // a client that goes away is not a reason to stop
-  StopSignals stop_signals;  // before any thread starts, so all inherit the mask
+  HttpLimits limits;
+  limits.header_timeout = Millis(options.header_timeout);
+  limits.io_timeout = Millis(options.io_timeout);
+  limits.max_header_bytes = options.max_header_bytes;
+  limits.max_body_bytes = options.max_bytes;
+  limits.body_budget_bytes = std::max<uint64_t>(kMinBodyBudget, kBodiesInBudget * options.max_bytes);
+  limits.max_client_connections = options.max_client_connections;
+  limits.max_connections = options.max_connections;
+  RaiseDescriptorLimit(limits.max_connections);
 
-  PoolOptions pool_options;
-  pool_options.program = RunningProgram();
-  pool_options.workers = options.workers > 0 ? options.workers : ProcessorCount();
-  pool_options.max_request_bytes = options.max_bytes * 2 + kWorkerSlackBytes;  // GBK may be longer than the body
+  const int workers = options.workers > 0 ? options.workers : ProcessorCount();
+  EngineThreads engines(std::move(model), workers);
+  HttpService service(engines, AccessPolicy(options.allow_hosts, options.bind, options.allow_origins));
+  HttpServer server(service, limits);
   std::string error;
-  std::unique_ptr<EnginePool> pool = EnginePool::Start(pool_options, &error);
-  if (!pool) {
+  if (!server.Listen(options.bind, options.port, &error)) {
+    engines.Stop();
     cli::ReportError(error.c_str());
     return 1;
   }
-
-  Server server;
-  const size_t threads = std::max<size_t>(kMinHttpThreads, static_cast<size_t>(pool->size()) * 8);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_keep_alive_max_count(kKeepAliveRequests);
-  server.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting for an ACK between
-  server.set_read_timeout(kReadTimeoutSeconds);
-  server.set_write_timeout(kReadTimeoutSeconds);
-  InstallRoutes(server, *pool, options.max_bytes);
-
-  int port = options.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(options.bind)) > 0
-                               : server.bind_to_port(options.bind, port);
-  if (!bound) {
-    cli::ReportError(("cannot listen on " + UrlHost(options.bind) + ":" + std::to_string(options.port)).c_str());
-    return 1;
-  }
-  server.DeepenBacklog();
-  std::printf("quillet: serving http://%s:%d/ with %d worker processes; Ctrl-C stops\n",
-              UrlHost(options.bind).c_str(), port, pool->size());
+  std::printf("quillet: serving http://%s:%d/ with %d engine thread%s; Ctrl-C stops\n", UrlHost(options.bind).c_str(),
+              server.port(), workers, workers == 1 ? "" : "s");
   std::fflush(stdout);
-  stop_signals.Watch(server);
-  const bool ok = server.listen_after_bind();
-  stop_signals.Finish();
-  return ok ? 0 : 1;
+  server.Run();
+  engines.Stop();  // before the server goes: answers still being made post to it
+  return 0;
 }
 
 }  // namespace quillet::serve
