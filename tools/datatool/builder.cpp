@@ -149,7 +149,7 @@ Status ConvertChineseWords(const std::vector<SourceWord>& words, BuildState& sta
   int64_t total = 0;
   for (const SourceWord& w : words) total += w.frequency;
   if (total <= 0) return Status::Error("the segmenter dictionary has no frequencies");
-  report->frequency_scale = kCostTotal / static_cast<double>(total);
+  report->chinese_total = total;
   std::map<std::pair<std::string, uint16_t>, Accumulated> merged;
   for (const SourceWord& w : words) {
     const std::string target = MapTag(w.tag);
@@ -226,7 +226,10 @@ void AddEnglishStems(const std::vector<WordCount>& counts, BuildState& state,
   std::set<std::pair<std::string, uint16_t>> known;
   for (const DictEntry& e : state.entries) known.emplace(e.word, e.tag);
   const uint16_t latin = PackTag(kLatinTag);
-  const double scale = kCostTotal / static_cast<double>(total);
+  // The Chinese counts' total: a stem costs what a Chinese word of its share does.
+  const double scale =
+      report->frequency_scale * static_cast<double>(report->chinese_total) / static_cast<double>(total);
+  report->english_scale = scale;
   for (const auto& [stem, count] : stems) {
     if (known.count({stem, latin}) != 0) {
       ++report->dropped["English: stem already in the dictionary under nx"];
@@ -409,7 +412,7 @@ Status BuildAdditions(BuildState& state, BuildReport* report, std::string* text)
       return Status::Error("an addition GBK cannot hold");
     }
     entry.tag = PackTag(a.tag);
-    entry.frequency = kAdditionFrequency;
+    entry.frequency = static_cast<int32_t>(ScaleFrequency(kAdditionFrequency, report->frequency_scale));
     entry.doc_freq = DocFreqForIdf(state.median_idf, kChineseDocuments);
     additions.push_back(std::move(entry));
   }
@@ -419,7 +422,13 @@ Status BuildAdditions(BuildState& state, BuildReport* report, std::string* text)
 
 }  // namespace
 
-Status BuildDataFiles(const SourcePaths& paths, DataFiles* files, BuildReport* report) {
+Status BuildDataFiles(const SourcePaths& paths, DataFiles* files, BuildReport* report,
+                      const BuildOptions& options) {
+  // Above 10 the tag statistics' total leaves 32 bits.
+  if (!(options.frequency_scale > 0) || options.frequency_scale > 10) {
+    return Status::Error("the frequency scale must lie in (0, 10]");
+  }
+  report->frequency_scale = options.frequency_scale;
   BuildState state;
   if (!state.converter.ok()) return Status::Error("the C library cannot convert UTF-8 to GBK");
   if (Status s = state.delimiters.Init(state.converter); !s.ok()) return s;
@@ -453,8 +462,11 @@ Status BuildDataFiles(const SourcePaths& paths, DataFiles* files, BuildReport* r
 
   SortEntries(&state.entries);
   report->dictionary_entries = state.entries.size();
-  if (Status s = WriteDictionary(state.entries, &files->dictionary); !s.ok()) return s;
+  // The tag statistics are ratios of the counts before the cap, which is a
+  // bound of the segmentation cost only.
   if (Status s = BuildStatistics(model, state, report, &files->statistics); !s.ok()) return s;
+  report->capped_words = CapWordFrequencies(&state.entries);
+  if (Status s = WriteDictionary(state.entries, &files->dictionary); !s.ok()) return s;
   if (Status s = BuildAdditions(state, report, &files->additions); !s.ok()) return s;
   return BuildStopWords(paths.stop_words, state, report, &files->stop_words);
 }
@@ -470,7 +482,10 @@ std::string FormatReport(const BuildReport& r) {
       << "lexical.ctx tags:          " << r.tags << "\n"
       << "StopWord.dic words:        " << r.stop_words << " (" << r.stop_words_zh << " Chinese, "
       << r.stop_words_en << " English stems)\n"
-      << "frequency scale:           " << r.frequency_scale << "\n"
+      << "frequency scale:           " << r.frequency_scale << " (Chinese, total " << r.chinese_total
+      << "), " << r.english_scale << " (English, to the same total)\n"
+      << "words capped:              " << r.capped_words << " (frequencies cut to add up to "
+      << kMaxWordFrequency << ")\n"
       << "words with an idf:         " << r.words_with_idf << " (others take the median idf "
       << r.median_idf << ")\n"
       << "fitted document length:    " << r.document_length << " words\n";

@@ -6,6 +6,7 @@
 #define QUILLET_TOOLS_DATATOOL_BUILDER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -13,14 +14,17 @@
 
 namespace quillet::datatool {
 
-// Frequency total the analyzer's word cost ln(2079997) - ln(F + 1) assumes:
-// dictionary frequencies are scaled so that they add up to it.
-inline constexpr double kCostTotal = 2079997;
+// Frequencies are the sources' counts as they are (see data/README.md):
+// against the analyzer's unknown-character cost ln(2079997) they give the
+// segmentation its best balance of long words and short ones. English counts
+// are scaled to the Chinese source's total, so that equal shares cost the same.
+inline constexpr double kDefaultFrequencyScale = 1.0;
 // Words in one piece the analyzer cuts (at punctuation and spaces): the begin
 // marker and the punctuation tag get one count per this many words.
 inline constexpr int kWordsPerPiece = 10;
-// Frequency of the entries of the additions file.
-inline constexpr int kAdditionFrequency = 30;
+// Frequency of the entries of the additions file, in the Chinese source's
+// counts (about one word in 70,000: rare, yet above the splits of these words).
+inline constexpr int kAdditionFrequency = 867;
 
 struct SourcePaths {
   std::string segmenter_dictionary;  // lines "word frequency tag"
@@ -29,6 +33,12 @@ struct SourcePaths {
   std::string pos_transition;        // transition probabilities of the tag model
   std::string english_counts;        // JSON [{"word", "count"}]
   std::string stop_words;            // JSON {"zh": [...], "en": [...]}
+};
+
+struct BuildOptions {
+  // Every source count is multiplied by this before the cap (experiments;
+  // 2079997 / 60101967 gives the earlier data).
+  double frequency_scale = kDefaultFrequencyScale;
 };
 
 struct BuildReport {
@@ -43,7 +53,10 @@ struct BuildReport {
   size_t stop_words = 0;
   size_t stop_words_zh = 0;
   size_t stop_words_en = 0;
-  double frequency_scale = 0;
+  int64_t chinese_total = 0;    // sum of the source's frequencies
+  double frequency_scale = 0;   // of the Chinese counts
+  double english_scale = 0;     // of the English counts
+  size_t capped_words = 0;      // words whose frequencies were cut to the cap
   double median_idf = 0;
   size_t words_with_idf = 0;
   int document_length = 0;
@@ -60,7 +73,8 @@ struct DataFiles {
 
 // RETURNS: an error naming the source or the check that failed; then nothing
 // in *files is to be written.
-Status BuildDataFiles(const SourcePaths& paths, DataFiles* files, BuildReport* report);
+Status BuildDataFiles(const SourcePaths& paths, DataFiles* files, BuildReport* report,
+                      const BuildOptions& options = {});
 
 // The report as a few lines of text.
 std::string FormatReport(const BuildReport& report);

@@ -74,6 +74,26 @@ void SortEntries(std::vector<DictEntry>* entries) {
   std::stable_sort(entries->begin(), entries->end(), Before);
 }
 
+size_t CapWordFrequencies(std::vector<DictEntry>* entries) {
+  size_t capped = 0;
+  for (size_t first = 0; first < entries->size();) {
+    size_t end = first;
+    int64_t sum = 0;
+    for (; end < entries->size() && (*entries)[end].word == (*entries)[first].word; ++end) {
+      sum += (*entries)[end].frequency;
+    }
+    if (sum > kMaxWordFrequency) {
+      for (size_t i = first; i < end; ++i) {
+        int32_t& f = (*entries)[i].frequency;
+        f = static_cast<int32_t>(int64_t{f} * kMaxWordFrequency / sum);
+      }
+      ++capped;
+    }
+    first = end;
+  }
+  return capped;
+}
+
 Status CheckDictionary(const std::vector<DictEntry>& entries) {
   int tags_of_word = 0;
   int64_t frequency_of_word = 0;
@@ -87,8 +107,9 @@ Status CheckDictionary(const std::vector<DictEntry>& entries) {
     tags_of_word = same_word ? tags_of_word + 1 : 1;
     frequency_of_word = same_word ? frequency_of_word + entry.frequency : entry.frequency;
     if (tags_of_word > kMaxTagsPerWord) return EntryError(entry, "word has too many tags");
-    if (frequency_of_word + 1 > std::numeric_limits<int32_t>::max()) {
-      return EntryError(entry, "frequencies of the word overflow 32 bits");
+    if (frequency_of_word > kMaxWordFrequency) {
+      return EntryError(entry, "frequencies of the word add up to more than " +
+                                   std::to_string(kMaxWordFrequency) + " (a cost below 0)");
     }
   }
   if (entries.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {

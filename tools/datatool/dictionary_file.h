@@ -28,6 +28,9 @@ inline constexpr size_t kMaxRemainder = 255;
 inline constexpr size_t kMaxWordBytes = 239;
 // Most tags one word may have: the tagger keeps 19 candidates.
 inline constexpr int kMaxTagsPerWord = 19;
+// Largest sum of a word's frequencies over its tags: the analyzer costs a
+// word ln(2079997) - ln(sum + 1), which this keeps at 0 or above.
+inline constexpr int64_t kMaxWordFrequency = 2079996;
 // Longest line of the additions file, newline included.
 inline constexpr size_t kMaxAdditionLine = 127;
 
@@ -39,10 +42,15 @@ int32_t BucketOf(std::string_view word);
 // (a prefix first), then tag as an unsigned number.
 void SortEntries(std::vector<DictEntry>* entries);
 
+// Cuts the frequencies of every word of sorted entries whose sum over its
+// tags exceeds kMaxWordFrequency: each is multiplied by the same factor and
+// rounded down. RETURNS: the number of words cut.
+size_t CapWordFrequencies(std::vector<DictEntry>* entries);
+
 // Checks sorted entries: every bucket in 1..N-1, words within kMaxWordBytes,
 // no NUL byte, strictly ascending (so no duplicate), at most kMaxTagsPerWord
-// tags a word with a frequency sum that fits 32 bits, tags of one or two
-// letters, counts not negative. RETURNS: the first violation found.
+// tags a word with a frequency sum of at most kMaxWordFrequency, tags of one
+// or two letters, counts not negative. RETURNS: the first violation found.
 Status CheckDictionary(const std::vector<DictEntry>& entries);
 
 // Serializes checked, sorted entries in the file's binary form.

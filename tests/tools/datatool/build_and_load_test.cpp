@@ -5,17 +5,22 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "summarizer/words/stop_words.h"
+#include "lexora/dictionary.h"
 #include "lexora/lexora.h"
+#include "lexora/tag_context_model.h"
 #include "tests/support/temp_drive.h"
 #include "tools/datatool/builder.h"
+#include "tools/datatool/dictionary_file.h"
 #include "tools/datatool/doc_freq.h"
 #include "tools/datatool/gbk_converter.h"
+#include "tools/datatool/tag_map.h"
 
 namespace quillet::datatool {
 namespace {
@@ -116,6 +121,65 @@ TEST(DataToolTest, SameSourcesGiveTheSameBytesAndAnHonestReport) {
   EXPECT_EQ(report.tags_mapped["nrt -> nr"], 1u);
   EXPECT_EQ(report.tags_mapped["nrfg -> nr"], 1u);
   EXPECT_EQ(report.english_stems, 3u);  // the, comput, window
+}
+
+// The files as the analyzer's own readers load them.
+struct LoadedFiles {
+  LexDictionary dictionary;
+  TagContextModel model;
+  std::string additions;
+
+  explicit LoadedFiles(const DataFiles& files) : additions(files.additions) {
+    const std::string dictionary_path = testing::TempPath("loaded-DoZezu.dic");
+    const std::string model_path = testing::TempPath("loaded-lexical.ctx");
+    std::ofstream(dictionary_path, std::ios::binary) << files.dictionary;
+    std::ofstream(model_path, std::ios::binary) << files.statistics;
+    EXPECT_TRUE(dictionary.Load(dictionary_path));
+    EXPECT_TRUE(model.Load(model_path));
+    std::filesystem::remove(dictionary_path);
+    std::filesystem::remove(model_path);
+  }
+  int32_t Frequency(const std::string& utf8, const char* tag) const {
+    return dictionary.Frequency(Gbk(utf8).c_str(), PackTag(tag));
+  }
+};
+
+TEST(DataToolTest, FrequenciesAreTheSourceCountsCappedAtACostOfZero) {
+  SourceFolder sources;
+  // 的 counts more than the cap; the total of these counts is 3,003,368.
+  sources.Write("dict.txt",
+                "中国 1000 ns\n人民 800 n\n的 3000000 uj\n了 1500 ul\n天气 50 n\nc++ 18 nz\n");
+  DataFiles files;
+  BuildReport report;
+  ASSERT_TRUE(BuildDataFiles(sources.Paths(), &files, &report).ok());
+  EXPECT_EQ(report.capped_words, 1u);
+  const LoadedFiles loaded(files);
+  EXPECT_EQ(loaded.Frequency("中国", "ns"), 1000);
+  EXPECT_EQ(loaded.Frequency("天气", "n"), 50);
+  EXPECT_EQ(loaded.Frequency("的", "uj"), kMaxWordFrequency) << "ln(2079997) - ln(F + 1) stays >= 0";
+  // English stems: their share of the 2010 English counts, times the
+  // Chinese total (dropped words included, as their share was measured).
+  EXPECT_EQ(loaded.Frequency("the", "nx"), std::llround(1000.0 / 2010 * 3003368));
+  EXPECT_EQ(loaded.Frequency("comput", "nx"), std::llround(80.0 / 2010 * 3003368));
+  EXPECT_NE(loaded.additions.find("\t" + std::to_string(kAdditionFrequency) + " "), std::string::npos);
+  // The tag statistics take the counts before the cap: a tag's frequency is
+  // the denominator of its words' probabilities.
+  EXPECT_EQ(loaded.model.TagFrequency(0, PackTag("uj")), 3000000);
+  // The begin marker: one count per ten Chinese words.
+  EXPECT_EQ(loaded.model.TagFrequency(0, PackTag("bs")), (1000 + 800 + 3000000 + 1500 + 50) / 10);
+
+  // A scale multiplies every count before the cap; the English ones follow.
+  DataFiles halved;
+  BuildReport halved_report;
+  ASSERT_TRUE(BuildDataFiles(sources.Paths(), &halved, &halved_report, BuildOptions{0.5}).ok());
+  const LoadedFiles half(halved);
+  EXPECT_EQ(half.Frequency("中国", "ns"), 500);
+  EXPECT_EQ(half.Frequency("the", "nx"), std::llround(0.5 * 1000.0 / 2010 * 3003368));
+  EXPECT_EQ(half.Frequency("的", "uj"), 1500000);
+  for (double bad : {0.0, -1.0, 11.0}) {
+    EXPECT_FALSE(BuildDataFiles(sources.Paths(), &halved, &halved_report, BuildOptions{bad}).ok())
+        << bad;
+  }
 }
 
 TEST(DataToolTest, RefusesBrokenSourcesAndWritesNothing) {

@@ -78,6 +78,8 @@ TEST(DictionaryFileTest, RefusesWhatTheAnalyzerCannotUse) {
       {"negative", {Entry("ab", "n", -1)}},
       {"20 tags", twenty_tags},
       {"frequency overflow", {Entry("ab", "a", 2000000000), Entry("ab", "b", 2000000000)}},
+      {"cost below 0", {Entry("ab", "a", kMaxWordFrequency + 1)}},
+      {"cost below 0 over the tags", {Entry("ab", "a", kMaxWordFrequency), Entry("ab", "b", 1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,6 +89,21 @@ TEST(DictionaryFileTest, RefusesWhatTheAnalyzerCannotUse) {
   twenty_tags.pop_back();
   std::string bytes;
   EXPECT_TRUE(WriteDictionary(twenty_tags, &bytes).ok()) << "19 tags fit";
+}
+
+TEST(DictionaryFileTest, CapKeepsEachWordsSumWithinTheCostOfZero) {
+  std::vector<DictEntry> entries = {Entry("ab", "n", 1000), Entry("ab", "v", 2000000),
+                                    Entry("ab", "vn", 1000000), Entry("ac", "n", kMaxWordFrequency),
+                                    Entry("ad", "n", 2000000000)};
+  SortEntries(&entries);
+  EXPECT_EQ(CapWordFrequencies(&entries), 2u);
+  std::vector<int32_t> frequencies;
+  for (const DictEntry& e : entries) frequencies.push_back(e.frequency);
+  // Each of ab's shares kept, rounded down: 1000, 2000000 and 1000000 of 3001000.
+  EXPECT_EQ(frequencies, (std::vector<int32_t>{693, 1386201, 693100, kMaxWordFrequency,
+                                               kMaxWordFrequency}));
+  std::string bytes;
+  EXPECT_TRUE(WriteDictionary(entries, &bytes).ok());
 }
 
 TEST(DictionaryFileTest, AdditionsRefuseCoreEntriesAndLongLines) {
