@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need (through sudo
-# when not run as root), and the npm package of the browser test.
+# when not run as root), the Python package's among them, and the npm package
+# of the browser test.
 # What is already present is not fetched again.
 set -euo pipefail
 packages=(
@@ -14,6 +15,9 @@ packages=(
   clang libclang-rt-14-dev valgrind
   # tests/browser: headless Chromium, and a CJK font for its screenshots
   chromium fonts-wqy-zenhei
+  # python/: the extension module, its tests, and quillet.dask
+  python3-dev python3-venv python3-pybind11 pybind11-dev python3-setuptools python3-wheel
+  python3-pytest python3-dask python3-distributed
 )
 command -v npm >/dev/null || packages+=(nodejs npm)  # tests/browser runs npm ci
 missing=()

@@ -59,8 +59,7 @@ int Main(int argc, char** argv) {
   std::string sum_type;
   std::string sum_encoding = "auto";
   CLI::App* summarize = app.add_subcommand("summarize", "Write the keywords, title and abstract of each document");
-  summarize->add_option("files", sum.files, "Documents (.htm .html .cgi .asp .php .jsp .txt); - reads standard input")
-      ->required();
+  summarize->add_option("files", sum.files, "Documents (.htm .html .cgi .asp .php .jsp .txt); - reads standard input");
   summarize->add_option("-o,--output", sum.output, "Write to this file (through a temporary name) instead of standard output");
   summarize->add_option("-f,--format", sum_format, "human (default), json (one object a line) or raw (the GBK summary file)")
       ->check(CLI::IsMember({"human", "json", "raw"}));
@@ -78,6 +77,9 @@ int Main(int argc, char** argv) {
   summarize->add_flag("--design,--no-terms", no_terms,
                       "The design's own keywords, title and abstract: no multi-word terms and none of the "
                       "default mode's changes (raw output is then Parser's summary file)");
+  summarize->add_flag("--jsonl", sum.jsonl,
+                      "Read JSON Lines records {\"id\", \"text\" or \"html\"} from standard input; write one JSON "
+                      "line per record, in order, as each is done");
 
   quillet::cli::SegmentOptions seg;
   std::string seg_encoding = "auto";
@@ -110,6 +112,26 @@ int Main(int argc, char** argv) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::fprintf(stderr, "quillet: %s\nRun 'quillet --help' for usage.\n", e.what());
     return kUsageError;
+  }
+
+  if (*summarize) {
+    // --jsonl takes its documents, their types and encoding from the records.
+    std::string conflict;
+    if (sum.jsonl) {
+      if (!sum.files.empty()) conflict = "--jsonl reads standard input: give no files";
+      for (const char* name : {"--format", "--type", "--encoding", "--jobs"}) {
+        const CLI::Option* option = summarize->get_option(name);
+        if (option->count() > 0 && !(std::string(name) == "--format" && sum_format == "json")) {
+          conflict = std::string(name) + " does not apply to --jsonl";
+        }
+      }
+    } else if (sum.files.empty()) {
+      conflict = "summarize: files is required (or give --jsonl)";
+    }
+    if (!conflict.empty()) {
+      std::fprintf(stderr, "quillet: %s\nRun 'quillet --help' for usage.\n", conflict.c_str());
+      return kUsageError;
+    }
   }
 
   const bool runs_engine = *summarize || *segment || *serve;

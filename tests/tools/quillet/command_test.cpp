@@ -2,6 +2,7 @@
 // temporary folder holding the golden data files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -336,6 +337,10 @@ TEST_F(CommandTest, UsageErrorsExitTwo) {
       {"segment", "--encoding", "latin-9"},
       {"segment", "--max-input-size", "0"},
       {"summarize", "--max-input-size", "12Q", "a.txt"},
+      {"summarize", "--jsonl", "a.txt"},
+      {"summarize", "--jsonl", "--format", "raw"},
+      {"summarize", "--jsonl", "-j", "2"},
+      {"summarize", "--jsonl", "--type", "text"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no arguments)" : args.back());
@@ -714,6 +719,115 @@ TEST_F(CommandTest, CharacterReferencesAreReadAsCharacters) {
   ASSERT_EQ(Run({"parser"}).status, 0);
   EXPECT_EQ(single.out, ReadFile(drive_.DataFolder() + "summary.txt"));
   EXPECT_NE(single.out.find("<keywords>fd</keywords>"), std::string::npos) << single.out;
+}
+
+// --jsonl: records on standard input, one line out for each, in order, with
+// the record's id; a bad record gives an error line and the rest go on.
+TEST_F(CommandTest, JsonlGivesOneLinePerRecord) {
+  WriteFile(Work("u.txt"), k003Utf8);
+  nlohmann::ordered_json want = nlohmann::ordered_json::parse(Run({"summarize", "-f", "json", Work("u.txt")}).out);
+  want.erase("file");
+  const std::string page = "<html><head><title>人民</title></head><body><p>我们的人民在中国。</p></body></html>";
+  const std::string input = nlohmann::json({{"id", "a"}, {"text", k003Utf8}}).dump() + "\n" +
+                            "\n" +                                             // blank: skipped
+                            "{\"id\": 2, \"html\": " + nlohmann::json(page).dump() + "}\r\n" +
+                            "not json\n" +
+                            "{\"text\": \"x\"}\n" +                            // no id
+                            "{\"id\": [3], \"text\": \"x\", \"html\": \"y\"}\n" +
+                            "{\"id\": 4, \"text\": 5}\n" +
+                            "{\"id\": \"odd\", \"text\": \"我们\\u0000的人民€中国。人民€的人民！\"}\n" +
+                            "{\"id\": \"plain\", \"text\": \"我们 的人民 中国。人民 的人民！\"}";  // no final line end
+  const Result r = Run({"summarize", "--jsonl"}, {.stdin_bytes = input});
+  EXPECT_EQ(r.status, 1);
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::ordered_json> out;
+  for (std::string line; std::getline(lines, line);) out.push_back(nlohmann::ordered_json::parse(line));
+  ASSERT_EQ(out.size(), 8u) << r.out;
+  EXPECT_EQ(out[0].begin().key(), "id");
+  EXPECT_EQ(out[0]["id"], "a");
+  out[0].erase("id");
+  EXPECT_EQ(out[0], want);
+  EXPECT_EQ(out[1]["id"], 2);
+  EXPECT_EQ(out[1]["title"], "人民");
+  const std::pair<nlohmann::ordered_json, const char*> errors[] = {
+      {nullptr, "line 4: not valid JSON"}, {nullptr, "line 5: the record has no \"id\""},
+      {nlohmann::ordered_json::array({3}), "line 6: a record has either"}, {4, "line 7: \"text\" is not a string"}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(out[2 + i]["id"], errors[i].first);
+    EXPECT_EQ(out[2 + i]["error"].get<std::string>().rfind(errors[i].second, 0), 0u) << out[2 + i];
+    EXPECT_EQ(out[2 + i].size(), 2u);
+  }
+  // NUL and the euro sign read as spaces, never as half of a character.
+  EXPECT_EQ(out[6]["id"], "odd");
+  EXPECT_EQ(out[7]["id"], "plain");
+  out[6].erase("id");
+  out[7].erase("id");
+  EXPECT_EQ(out[6], out[7]);
+  EXPECT_FALSE(out[7]["keywords"].empty()) << out[7];
+  EXPECT_NE(r.err.find("line 4: not valid JSON"), std::string::npos) << r.err;
+
+  const Result design = Run({"summarize", "--jsonl", "--no-terms"}, {.stdin_bytes = input.substr(0, input.find('\n'))});
+  EXPECT_EQ(design.status, 0) << design.err;
+  want = nlohmann::ordered_json::parse(Run({"summarize", "-f", "json", "--no-terms", Work("u.txt")}).out);
+  want.erase("file");
+  nlohmann::ordered_json got = nlohmann::ordered_json::parse(design.out);
+  got.erase("id");
+  EXPECT_EQ(got, want);
+
+  const Result big = Run({"summarize", "--jsonl", "--max-input-size", "100"},
+                         {.stdin_bytes = "{\"id\":1,\"text\":\"" + std::string(200, 'x') + "\"}\n{\"id\":2,\"text\":\"x\"}\n"});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.out.substr(0, big.out.find('\n')),
+            "{\"id\":null,\"error\":\"line 1: record over the input size limit (100 bytes)\"}");
+  EXPECT_EQ(nlohmann::json::parse(big.out.substr(big.out.find('\n') + 1))["id"], 2);
+}
+
+// Each record's line comes out before the next record goes in: the command
+// can be driven one record at a time through pipes.
+TEST_F(CommandTest, JsonlAnswersEachRecordAtOnce) {
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(to_child[0], 0);
+    dup2(from_child[1], 1);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+    execl(QUILLET_PROGRAM, QUILLET_PROGRAM, "summarize", "--jsonl", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  std::string pending;
+  auto read_line = [&]() -> std::string {
+    for (;;) {
+      const size_t newline = pending.find('\n');
+      if (newline != std::string::npos) {
+        std::string line = pending.substr(0, newline);
+        pending.erase(0, newline + 1);
+        return line;
+      }
+      pollfd p{from_child[0], POLLIN, 0};
+      if (poll(&p, 1, 60000) <= 0) return "(no answer)";
+      char buf[4096];
+      const ssize_t n = read(from_child[0], buf, sizeof buf);
+      if (n <= 0) return "(closed)";
+      pending.append(buf, static_cast<size_t>(n));
+    }
+  };
+  for (int id = 1; id <= 3; ++id) {
+    const std::string record = "{\"id\":" + std::to_string(id) + ",\"text\":\"我们的人民在中国。\"}\n";
+    ASSERT_EQ(write(to_child[1], record.data(), record.size()), static_cast<ssize_t>(record.size()));
+    const std::string line = read_line();
+    ASSERT_EQ(line.rfind("{\"id\":" + std::to_string(id) + ",\"title\":null,", 0), 0u) << line;
+  }
+  close(to_child[1]);
+  EXPECT_EQ(read_line(), "(closed)");
+  close(from_child[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
