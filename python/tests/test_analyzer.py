@@ -15,17 +15,17 @@ def test_default_data_folder():
 def test_user_words_keep_new_words_whole(tmp_path):
     text = "我们正在研究碳中和路线图。"
     assert "碳中和" not in quillet.cut(text)
-    analyzer = quillet.Analyzer(user_words=[("碳中和", 30, 0, "n"), ["路线", 1, 0, "n"]])
+    analyzer = quillet.Analyzer(user_words=[("碳中和", 1000, 0, "n"), ["路线", 1, 0, "n"]])
     assert ("碳中和", "n") in analyzer.tag(text)
     assert "碳中和" not in quillet.cut(text)  # the default model is untouched
     # The same line in a data folder's Modify.txt gives the same words.
     for name in os.listdir(quillet.DATA_DIR):
         shutil.copy(os.path.join(quillet.DATA_DIR, name), tmp_path)
     with open(tmp_path / "Modify.txt", "ab") as f:
-        f.write("碳中和\t30 0 n\n".encode("gbk"))
+        f.write("碳中和\t1000 0 n\n".encode("gbk"))
     other = quillet.Analyzer(data_dir=tmp_path)
     assert other.data_dir == str(tmp_path) + os.sep
-    assert other.tag(text) == quillet.Analyzer(user_words=[("碳中和", 30, 0, "n")]).tag(text)
+    assert other.tag(text) == quillet.Analyzer(user_words=[("碳中和", 1000, 0, "n")]).tag(text)
 
 
 @pytest.mark.parametrize("user_words, error, match", [

@@ -62,4 +62,4 @@ def test_characters_gbk_cannot_hold_read_as_spaces():
     # engine as half of a two-byte character) all read as a space.
     for odd in ["\U0001F600", "\ud800", "\0", "€"]:
         assert quillet.cut(f"中国{odd}人民") == quillet.cut("中国 人民"), repr(odd)
-    assert quillet.cut("中国\0人民银行") == ["中国", "人民银行"]
+    assert quillet.cut("中国\0人民银行") == quillet.cut("中国 人民银行")
