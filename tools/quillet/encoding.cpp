@@ -123,15 +123,27 @@ class Converter {
   iconv_t cd_;
 };
 
+// glibc writes the euro sign as the single byte 0x80, which the analyzer
+// reads as the first half of a two-byte character, swallowing the byte after
+// it: in converted text it becomes a space, as characters GBK cannot hold do.
+std::string BlankLoneEuro(std::string gbk) {
+  for (size_t i = 0; i < gbk.size();) {
+    const auto b = static_cast<unsigned char>(gbk[i]);
+    if (b == 0x80) gbk[i] = ' ';
+    i += b > 0x80 ? 2 : 1;
+  }
+  return gbk;
+}
+
 std::string Utf8ToGbk(std::string_view utf8) {
   Converter cd("GBK", "UTF-8");
   if (!cd.ok()) return std::string(utf8);
-  return cd.Convert(utf8, [](std::string& out, std::string_view rest) -> size_t {
+  return BlankLoneEuro(cd.Convert(utf8, [](std::string& out, std::string_view rest) -> size_t {
     out += ' ';
     const size_t len = Utf8SequenceLength(rest, 0);
     if (len == 0 && IsValidUtf8Prefix(rest)) return rest.size();  // cut off at the end
     return len == 0 ? 1 : len;
-  });
+  }));
 }
 
 std::optional<std::string> ToUtf8From(std::string_view text, const std::string& charset) {

@@ -34,6 +34,8 @@ TEST(EncodingTest, InputIsTurnedIntoGbk) {
       {"ascii stays ascii", "plain text.", EncodingChoice::kAuto, false, "plain text.", false},
       {"character gbk lacks becomes a space", "人\xF0\x9F\x98\x80民", EncodingChoice::kAuto, false,
        "\xC8\xCB \xC3\xF1", true},
+      {"the euro sign (one byte 0x80 in glibc's GBK) becomes a space", "x\xE2\x82\xAC" "a人", EncodingChoice::kAuto,
+       false, "x a\xC8\xCB", true},
       {"utf-8 cut off inside its last character", "人民\xE4\xBA", EncodingChoice::kAuto, false,
        std::string(kRenminGbk) + " ", true},
       {"one stray byte in long utf-8", Repeat("人民", 60) + "\xFF", EncodingChoice::kAuto, false,
