@@ -133,8 +133,7 @@ def reset_peak(pid):
 
 
 def start_service(args):
-    proc = subprocess.Popen([PROGRAM, "serve", "--port", "0"] + args, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT)
+    proc = subprocess.Popen([PROGRAM, "serve", "--port", "0"] + args, stdout=subprocess.PIPE)
     line = proc.stdout.readline().decode()
     m = re.search(r"http://[^:/]+:(\d+)/", line)
     if not m:
