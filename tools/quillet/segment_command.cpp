@@ -90,19 +90,6 @@ bool LineSegmenter::Segment(std::string_view gbk_line, std::vector<lexora::Token
   return true;
 }
 
-std::string SegmentLine(LineSegmenter& segmenter, std::string_view gbk_line) {
-  std::string out;
-  std::vector<lexora::Token> words;
-  if (!segmenter.Segment(gbk_line, &words)) throw std::bad_alloc();
-  for (const lexora::Token& t : words) {
-    if (!out.empty()) out += ' ';
-    out += t.word;
-    out += '/';
-    out += t.tag;
-  }
-  return out;
-}
-
 int RunSegment(const SegmentOptions& options, const api::Model& model) {
   std::string bytes;
   std::string reason;

@@ -61,11 +61,6 @@ class LineSegmenter {
 // when it comes first. REQUIRES: start at a character boundary.
 size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes);
 
-// One GBK line (no line end) as "word/tag word/tag ..." in GBK. Words that
-// are only blanks are left out, since the space separates the words. Throws
-// std::bad_alloc when memory runs out.
-std::string SegmentLine(LineSegmenter& segmenter, std::string_view gbk_line);
-
 }  // namespace quillet::cli
 
 #endif  // QUILLET_TOOLS_QUILLET_SEGMENT_COMMAND_H_
