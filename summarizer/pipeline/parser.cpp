@@ -29,7 +29,7 @@ void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, api
   if (doc.Title() != nullptr) summary->title = doc.Title();
   doc.Sentences().MakeAbstract(kAbstractRatio, kAbstractMaxLength, kAbstractMinLength, doc.Title(),
                                &summary->title_block, &summary->abstract_block, &summary->abstract,
-                               /*never_empty=*/default_mode);
+                               default_mode);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ void CReadFile::ClearDocument() {
   // The unit is empty after every reader; a full reset (previous-unit flag and
   // buffer too) makes the next document start exactly as in a new object.
   text_unit_.ResetToNew();
+  code_block_depth_ = 0;
+  code_inline_depth_ = 0;
   keywords1_.ResetList();
   keywords2_.ResetList();
 }

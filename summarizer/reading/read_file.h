@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "summarizer/pipeline/c_parser.h"
+#include "summarizer/reading/code_element.h"
 #include "summarizer/reading/doc_type.h"
 #include "summarizer/reading/format_stack.h"
 #include "summarizer/reading/str_list.h"
@@ -88,6 +89,10 @@ class CReadFile : public CParser {
   // The action of an HTML tag code on the format stack, the unit and the link
   // state; `pending_break` when the tag before was a line break still pending.
   void ApplyTag(int code, bool pending_break, int& link_state);
+  // Follows the code elements open at the current tag: the text unit counts
+  // the bytes read inside them (the abstract's prose rule; the format stack
+  // and the words' counts do not see them).
+  void NoteCodeElement(CodeElement element);
 
   CFormatStack format_stack_;
   CStrList closing_marks_;
@@ -97,6 +102,8 @@ class CReadFile : public CParser {
   CMutWordList keywords2_;
   std::unique_ptr<char[]> title_;
   const char* text_begin_ = nullptr;  // start of the document being read
+  int32_t code_block_depth_ = 0;      // open PRE elements
+  int32_t code_inline_depth_ = 0;     // open CODE, KBD, SAMP elements in the current block
 };
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 
 #include "summarizer/reading/read_file.h"
 #include "summarizer/reading/classify_tag.h"
+#include "summarizer/reading/code_element.h"
 #include "summarizer/reading/format_kind.h"
 
 namespace quillet {
@@ -105,6 +106,17 @@ void CReadFile::ApplyTag(int code, bool pending_break, int& link_state) {
   }
 }
 
+void CReadFile::NoteCodeElement(CodeElement element) {
+  switch (element) {
+    case CodeElement::kBlockOpen: ++code_block_depth_; break;
+    case CodeElement::kBlockClose: if (code_block_depth_ > 0) --code_block_depth_; break;
+    case CodeElement::kInlineOpen: ++code_inline_depth_; break;
+    case CodeElement::kInlineClose: if (code_inline_depth_ > 0) --code_inline_depth_; break;
+    case CodeElement::kNone: return;
+  }
+  text_unit_.SetCodeText(code_block_depth_ > 0 || code_inline_depth_ > 0);
+}
+
 // The title text is read as a unit of its own under format kind 0; the title
 // is what the unit's buffer holds after that flush. RETURNS through p where
 // reading goes on, or null when the title has no end.
@@ -134,6 +146,8 @@ void CReadFile::ReadTitle(char*& p) {
 
 void CReadFile::ReadHtml(char* text) {
   text_begin_ = text;
+  code_block_depth_ = code_inline_depth_ = 0;
+  text_unit_.SetCodeText(false);
   char* from = text;
   ReadTitle(from);
   if (from == nullptr) {
@@ -158,8 +172,10 @@ void CReadFile::ReadHtml(char* text) {
   while (p != nullptr) {
     format_stack_.PopIf(kFormatListItem);
     const char* resume = p + 1;
+    NoteCodeElement(CodeElementAt(resume));
     const int code = ClassifyTag(resume, &form_search);
     if (code == kTagBodyEnd) break;
+    if (code == kTagBlock || code == kTagCell) code_inline_depth_ = 0;  // inline code ends with its block
     ApplyTag(code, previous == kTagBreak, link_state);
     previous = code;
 
@@ -176,6 +192,8 @@ void CReadFile::ReadHtml(char* text) {
     p = std::strchr(p, '<');
   }
   Flush();
+  code_block_depth_ = code_inline_depth_ = 0;
+  text_unit_.SetCodeText(false);
   text_begin_ = nullptr;
 }
 

@@ -60,6 +60,7 @@ void CTextUnit::AppendString(const char* text) {
   if (static_cast<int64_t>(length_) + static_cast<int64_t>(n) >= capacity_) return;
   std::memcpy(data_.get() + length_, text, n);
   length_ += static_cast<int32_t>(n);
+  if (code_text_) code_bytes_ += static_cast<int32_t>(n);
 }
 
 void CTextUnit::MarkRun(const CFormatStack& stack) {
@@ -86,6 +87,7 @@ void CTextUnit::Reset(bool wordless) {
   link_count_ = 0;
   ascii_only_ = true;
   indent_ = 0;
+  code_bytes_ = 0;
   mark_ = 0;
   runs_.Clear();
 }
@@ -94,6 +96,7 @@ void CTextUnit::ResetToNew() {
   length_ = 0;
   Reset(false);
   prev_wordless_ = false;
+  code_text_ = false;
   if (data_) std::memset(data_.get(), 0, capacity_ + kSlack);
 }
 

@@ -56,6 +56,11 @@ class CTextUnit {
   // Back to the state after construction (buffer zeroed, no previous unit).
   void ResetToNew();
 
+  // While on, every byte stored counts as code text (inside PRE, CODE, KBD or
+  // SAMP); stays as set across flushes until ResetToNew. Flush marks the
+  // sentence as code markup when at least half of its bytes are code text.
+  void SetCodeText(bool on) { code_text_ = on; }
+
   void AddLink() { ++link_count_; }
   int32_t Length() const { return length_; }
   int32_t Capacity() const { return capacity_; }
@@ -71,7 +76,10 @@ class CTextUnit {
   // Empties the unit after a flush; `wordless` becomes PrevWordless when the
   // unit held text.
   void Reset(bool wordless);
-  void Store(unsigned char byte) { data_[length_++] = static_cast<char>(byte); }
+  void Store(unsigned char byte) {
+    data_[length_++] = static_cast<char>(byte);
+    code_bytes_ += code_text_ ? 1 : 0;
+  }
 
   bool prev_wordless_ = false;
   bool ascii_only_ = true;
@@ -81,6 +89,8 @@ class CTextUnit {
   int32_t mark_ = 0;
   int32_t capacity_ = 0;
   int16_t indent_ = 0;
+  bool code_text_ = false;
+  int32_t code_bytes_ = 0;
   CRunList runs_;
 };
 

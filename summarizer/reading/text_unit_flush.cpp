@@ -68,7 +68,7 @@ void CTextUnit::Flush(CParser& parser, const CFormatStack& stack) {
       AnalyseRun(parser, data_.get() + start, *runs_[i].formats, indent_ > 1, *words);
       data_[end] = saved;
     }
-    parser.Sentences().AddSentence(copy.get(), words);
+    parser.Sentences().AddSentence(copy.get(), words, /*code_markup=*/2 * static_cast<int64_t>(code_bytes_) >= length_);
   }
   Reset(wordless);
 }

@@ -5,6 +5,7 @@
 
 #include "summarizer/sentences/all_sentences.h"
 #include "summarizer/sentences/candidate_ranking.h"
+#include "summarizer/sentences/prose_choice.h"
 #include "summarizer/sentences/sentence_score.h"
 #include "summarizer/words/word.h"
 #include "summarizer/words/word_list.h"
@@ -62,7 +63,7 @@ void ScoreSentence(CSentence& sentence) {
 }  // namespace
 
 AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength,
-                                                bool never_empty) {
+                                                bool default_mode) {
   AbstractSelection outcome;
   if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
   uint32_t first_index = 0;
@@ -85,10 +86,37 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
                       .length = sentence.Length(),
                       .enough_words = HasTwoEntries(sentence)});
   }
-  RankingResult ranking = RankCandidates(offers);
-  const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
   const double sentences = static_cast<double>(sentences_.size());
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
+
+  // The one sentence that stands in when nothing fits, cut to the budget when long.
+  auto stand_in = [&](uint32_t best) {
+    CSentence& sentence = sentences_[best];
+    if (sentence.Length() >= 2 * static_cast<int64_t>(maxLength)) {
+      std::string text(sentence.Text(), CharacterPrefix(sentence.Text(), static_cast<size_t>(maxLength)));
+      text += kEllipsis;
+      sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
+    }
+    outcome.texts.push_back(sentence.Text());
+    outcome.indices.push_back(best + first_index);
+  };
+
+  if (default_mode) {
+    const ProseChoice choice = ChooseProseSentences(
+        sentences_, AbstractBudget{.quota = quota, .max_length = maxLength, .min_length = minLength}, stop_words_);
+    for (uint32_t i : choice.chosen) {
+      outcome.texts.push_back(sentences_[i].Text());
+      outcome.indices.push_back(i + first_index);
+    }
+    if (!choice.chosen.empty()) return outcome;
+    if (choice.stand_in >= 0) {
+      stand_in(static_cast<uint32_t>(choice.stand_in));
+      return outcome;
+    }
+  }
+
+  RankingResult ranking = RankCandidates(offers);
+  const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
 
   // Greedy walk: up to quota + 1 candidates above the average within maxLength.
   std::vector<uint32_t> chosen;  // offer indices
@@ -105,8 +133,8 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
     }
   }
   if (accepted == 0) {
-    if (!never_empty) return outcome;
-    // The best-scored sentence stands in, cut to the budget when it is long.
+    if (!default_mode) return outcome;
+    // The best-scored sentence stands in.
     uint32_t best = 0;
     if (!ranked.empty()) {
       best = ranked.front();
@@ -115,14 +143,7 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
         if (offers[i].score > offers[best].score) best = i;
       }
     }
-    CSentence& sentence = sentences_[best];
-    if (sentence.Length() >= 2 * static_cast<int64_t>(maxLength)) {
-      std::string text(sentence.Text(), CharacterPrefix(sentence.Text(), static_cast<size_t>(maxLength)));
-      text += kEllipsis;
-      sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
-    }
-    outcome.texts.push_back(sentence.Text());
-    outcome.indices.push_back(best + first_index);
+    stand_in(best);
     return outcome;
   }
   // Top-up in rank order to minLength, whatever the score and past maxLength.

@@ -15,10 +15,10 @@ constexpr char kAbstractHeading[] = "\r\n\r\n\xD5\xAA\xD2\xAA\xA3\xBA\r\n";
 
 void CAllSentences::MakeAbstract(double ratio, int32_t maxLength, int32_t minLength, const char* title,
                                  std::string* title_block, std::string* abstract_block,
-                                 std::vector<api::AbstractSentence>* sentences, bool never_empty) {
+                                 std::vector<api::AbstractSentence>* sentences, bool default_mode) {
   title_block->append(kTitleHeading);
   if (title != nullptr) title_block->append(title);
-  const AbstractSelection selection = SelectAbstract(ratio, maxLength, minLength, never_empty);
+  const AbstractSelection selection = SelectAbstract(ratio, maxLength, minLength, default_mode);
   if (!selection.ran) return;
   abstract_block->append(kAbstractHeading);
   for (size_t i = 0; i < selection.texts.size(); ++i) {

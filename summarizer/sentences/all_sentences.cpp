@@ -45,7 +45,7 @@ char* SkipLeading(char* text) {
 
 CAllSentences::~CAllSentences() { Clear(); }
 
-void CAllSentences::AddSentence(char* text, CWordList*& words) {
+void CAllSentences::AddSentence(char* text, CWordList*& words, bool code_markup) {
   std::unique_ptr<CWordList> list(words);
   words = nullptr;
   if (text == nullptr || text[0] == '\0') return;
@@ -53,6 +53,7 @@ void CAllSentences::AddSentence(char* text, CWordList*& words) {
   char* start = SkipLeading(text);
   if (start[0] == '\0') return;
   CSentence& sentence = sentences_.emplace_back();
+  sentence.SetCodeMarkup(code_markup);
   if (list != nullptr) {
     list->ShrinkToFit(&store_);
     for (const CWordEntry& entry : *list) {

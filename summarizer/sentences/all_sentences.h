@@ -16,6 +16,7 @@
 
 namespace quillet {
 
+class CStopWords;
 class CWordList;
 
 // Outcome of SelectAbstract.
@@ -43,11 +44,16 @@ class CAllSentences {
   // spaces are skipped, and the sentence keeps its own copy of the rest. A null,
   // empty or blank text adds nothing. Every word of the list records the new
   // sentence (CWord::AddSentence). On return `words` is always null: the list
-  // has moved into the sentence or has been destroyed.
-  void AddSentence(char* text, CWordList*& words);
+  // has moved into the sentence or has been destroyed. `code_markup`: the text
+  // was read mostly inside code markup (CSentence::InCodeMarkup).
+  void AddSentence(char* text, CWordList*& words, bool code_markup = false);
 
   // Destroys every sentence with its word list; the list is empty afterwards.
   void Clear();
+
+  // The stop words the default mode's abstract consults (not owned; may be
+  // null; must outlive the list).
+  void SetStopWords(const CStopWords* stop_words) { stop_words_ = stop_words; }
 
   // The sentences in document order, held by value: a sentence keeps its
   // address until it is destroyed. The container is valid until the next
@@ -62,12 +68,15 @@ class CAllSentences {
   // past maxLength. Skipped (nothing changed) unless 0 < ratio <= 1 and the
   // list is not empty; skipped too when only the title sentence was there.
   // A sentence without word entries scores 0 and keeps its text.
-  // never_empty (the default mode; off in the design's): when no candidate is
-  // accepted, the best-ranked sentence (or the best-scored one) is the
-  // abstract, cut at a character boundary to maxLength bytes and ended by
-  // "…" when it holds 2 * maxLength bytes or more.
+  // default_mode (off in the design's): the same length rules, but the
+  // candidates are prose sentences chosen by keywords, place and how little
+  // they repeat the sentences already chosen (ChooseProseSentences); and the
+  // abstract is never empty: when no candidate is accepted, the best-ranked
+  // sentence (or the best-scored one) is the abstract, cut at a character
+  // boundary to maxLength bytes and ended by "…" when it holds 2 * maxLength
+  // bytes or more.
   AbstractSelection SelectAbstract(double ratio, int32_t maxLength, int32_t minLength,
-                                   bool never_empty = false);
+                                   bool default_mode = false);
 
   // Writes the title block ("\r\n\r\n" "标题：" "\r\n" and `title`, which may be
   // null) and, unless the selection is skipped, the abstract block (heading and
@@ -81,7 +90,7 @@ class CAllSentences {
   // sentences to *sentences.
   void MakeAbstract(double ratio, int32_t maxLength, int32_t minLength, const char* title,
                     std::string* title_block, std::string* abstract_block,
-                    std::vector<api::AbstractSentence>* sentences, bool never_empty = false);
+                    std::vector<api::AbstractSentence>* sentences, bool default_mode = false);
 
  private:
   // The sentences' texts and compacted word entries; declared first, so
@@ -90,6 +99,7 @@ class CAllSentences {
   // A deque adds and drops at the ends without moving the others, and holds
   // its records in blocks rather than one allocation each.
   std::deque<CSentence> sentences_;
+  const CStopWords* stop_words_ = nullptr;
 };
 
 }  // namespace quillet

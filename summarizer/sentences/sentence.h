@@ -30,12 +30,18 @@ class CSentence : public CMyStr {
   // Set (the sentence list keeps its texts in its store).
   void UseText(char* text, int32_t length) { Borrow(text, length); }
 
+  // True when at least half of the text was read inside code markup (PRE,
+  // CODE, KBD, SAMP); false for a sentence made elsewhere.
+  bool InCodeMarkup() const { return codeMarkup_; }
+  void SetCodeMarkup(bool on) { codeMarkup_ = on; }
+
   // 0.0 until the abstract selection scores the sentence.
   double Score() const { return score_; }
   void SetScore(double score) { score_ = score; }
 
  private:
   bool hasWords_ = false;  // first, so that it fills the text's padding
+  bool codeMarkup_ = false;
   double score_ = 0.0;
   // Held in the sentence itself, saving an allocation a sentence.
   mutable CWordList words_;

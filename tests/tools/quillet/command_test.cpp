@@ -232,8 +232,9 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
     EXPECT_STREQ(six, want_keywords[i].second);
     EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].second, nullptr));
   }
-  EXPECT_EQ(docs[0]["abstract"], "我们的人民。我们的人民！Line one.Line two.");
-  EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","我们的人民！","Line one.","Line two."])"));
+  // "我们的人民！" repeats the sentence before it: the default mode leaves it out.
+  EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one.Line two.");
+  EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","Line one.","Line two."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
   EXPECT_EQ(docs[1]["keywords"].size(), 13u);
   EXPECT_EQ(docs[1]["file"], Golden("005.htm"));
@@ -243,11 +244,12 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   EXPECT_EQ(r.out,
             "Title:    (none)\n"
             "Keywords: line 1.689, 人民 0.955\n"
-            "Abstract: 我们的人民。我们的人民！Line one. Line two.\n");
+            "Abstract: 我们的人民。Line one. Line two.\n");
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
-  const std::string want = ReadFile(Golden("003.summary"));
+  const std::string want = Run({"summarize", "-f", "raw", Golden("003.txt")}).out;
+  ASSERT_FALSE(want.empty());
   WriteFile(Work("u.txt"), k003Utf8);
   WriteFile(Work("bom.txt"), "\xEF\xBB\xBF" + k003Utf8);
   for (const char* name : {"u.txt", "bom.txt"}) {
@@ -321,7 +323,7 @@ TEST_F(CommandTest, UnknownTypeIsReportedNotSkipped) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("notes.md"), std::string::npos);
   EXPECT_NE(r.err.find("--type"), std::string::npos);
-  r = Run({"summarize", "-f", "raw", "--type", "text", Work("notes.md")});
+  r = Run({"summarize", "-f", "raw", "--design", "--type", "text", Work("notes.md")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, ReadFile(Golden("003.summary")));
 }

@@ -1,0 +1,196 @@
+#include "summarizer/sentences/prose_choice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "summarizer/sentences/code_text.h"
+#include "summarizer/sentences/sentence_score.h"
+#include "summarizer/words/stop_words.h"
+#include "summarizer/words/word.h"
+#include "summarizer/words/word_list.h"
+
+namespace quillet {
+namespace {
+
+// A sentence's score: its keyword weight, relative to the best sentence's,
+// plus kPlaceWeight / (1 + place), as news puts the gist first; less
+// kRepeatWeight times its largest word-overlap cosine with a chosen sentence.
+// From kRepeatCut on the sentence says again what a chosen one says and is
+// left out.
+constexpr double kPlaceWeight = 1.0;
+constexpr double kRepeatWeight = 1.5;
+constexpr float kRepeatCut = 0.8f;
+
+// Tags of words that carry no content of their own.
+bool IsFunctionTag(const char* tag) {
+  static constexpr const char* kTags[] = {"/w", "/u", "/p", "/c", "/r", "/d", "/y", "/e", "/q", "/m", "/o", "/k", "/h"};
+  for (const char* t : kTags) {
+    if (std::strcmp(tag, t) == 0) return true;
+  }
+  return false;
+}
+
+struct Candidate {
+  uint32_t index = 0;      // in the sentence list
+  int32_t length = 0;
+  double base = 0.0;       // relevance and place, before redundancy
+  float norm = 0.0f;       // square root of the number of content words
+  float overlap = 0.0f;    // largest cosine with a chosen sentence; kTaken once chosen
+  static constexpr float kTaken = 2.0f;
+  bool Taken() const { return overlap == kTaken; }
+  double Score() const { return base - kRepeatWeight * overlap; }
+};
+// 24 bytes: every sentence of a large document may be a candidate.
+static_assert(sizeof(Candidate) == 24);
+
+// The distinct content words of a sentence's list, in address order.
+template <typename IsContent>
+void ContentWords(const CWordList& words, IsContent is_content, std::vector<const CWord*>* out) {
+  out->clear();
+  for (const CWordEntry& entry : words) {
+    if (is_content(entry.word)) out->push_back(entry.word);
+  }
+  std::sort(out->begin(), out->end());
+  out->erase(std::unique(out->begin(), out->end()), out->end());
+}
+
+}  // namespace
+
+ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
+                                 const CStopWords* stop_words) {
+  auto is_content = [&](const CWord* word) {
+    if (word == nullptr) return false;
+    if (word->weight > 0) return true;
+    if (IsFunctionTag(word->Tag()) || word->Length() < 2) return false;
+    return stop_words == nullptr || !stop_words->IsStopWord(word->Text());
+  };
+
+  // Candidates, prose first; code only when there is no prose.
+  std::vector<Candidate> candidates;
+  std::vector<const CWord*> content;
+  for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
+    for (uint32_t i = 0; i < sentences.size(); ++i) {
+      const CSentence& s = sentences[i];
+      const CWordList* words = s.Words();
+      if (words == nullptr || words->Size() < 2) continue;
+      if (IsBoilerplate(s.Text())) continue;
+      const std::string_view text(s.Text(), static_cast<size_t>(s.Length()));
+      if (pass == 0 && (s.InCodeMarkup() || ReadsAsCode(text))) continue;
+      ContentWords(*words, is_content, &content);
+      Candidate c;
+      c.index = i;
+      c.length = s.Length();
+      for (const CWord* w : content) c.base += std::max(w->weight, 0.0);  // each keyword once
+      c.norm = std::sqrt(static_cast<float>(content.size()));
+      candidates.push_back(c);
+    }
+  }
+  ProseChoice result;
+  if (candidates.empty()) return result;
+  double top = 0.0;
+  for (const Candidate& c : candidates) top = std::max(top, c.base);
+  for (Candidate& c : candidates) {
+    const double relevance = top > 0 ? c.base / top : 0.0;
+    c.base = relevance + kPlaceWeight / (1.0 + c.index);
+  }
+
+  // A chosen sentence raises the overlap of the candidates that share its
+  // words, found through each word's own sentence list.
+  // Candidates by their sentence's address (a word's list may also hold the
+  // dropped title sentence, which is then not found).
+  std::vector<std::pair<const CSentence*, uint32_t>> candidate_of;
+  candidate_of.reserve(candidates.size());
+  for (uint32_t k = 0; k < candidates.size(); ++k) candidate_of.emplace_back(&sentences[candidates[k].index], k);
+  const std::less<const CSentence*> before;
+  std::sort(candidate_of.begin(), candidate_of.end(),
+            [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+  std::unordered_map<uint32_t, float> shared;  // candidate -> content words shared with the chosen one
+  std::vector<uint32_t>& chosen = result.chosen;
+  auto take = [&](uint32_t k) {
+    Candidate& c = candidates[k];
+    c.overlap = Candidate::kTaken;
+    chosen.push_back(c.index);
+    ContentWords(*sentences[c.index].Words(), is_content, &content);
+    for (const CWord* w : content) {
+      for (const CSentence* s : w->Sentences()) {
+        auto it = std::lower_bound(candidate_of.begin(), candidate_of.end(), s,
+                                   [&](const auto& entry, const CSentence* key) { return before(entry.first, key); });
+        if (it != candidate_of.end() && it->first == s && !candidates[it->second].Taken()) shared[it->second] += 1.0f;
+      }
+    }
+    for (const auto& [j, count] : shared) {
+      const float denominator = candidates[j].norm * c.norm;
+      if (denominator > 0) candidates[j].overlap = std::max(candidates[j].overlap, std::min(1.0f, count / denominator));
+    }
+    shared.clear();
+  };
+
+  // Lazy greedy: scores only fall as sentences are chosen, so a candidate
+  // whose fresh score still leads the queue is the best one.
+  using Entry = std::pair<double, uint32_t>;  // score when queued, candidate
+  auto by_score = [&](const Entry& a, const Entry& b) {
+    return a.first < b.first || (a.first == b.first && candidates[a.second].index > candidates[b.second].index);
+  };
+  std::vector<Entry> queue;
+  auto fill_queue = [&] {
+    queue.clear();
+    for (uint32_t k = 0; k < candidates.size(); ++k) {
+      if (!candidates[k].Taken()) queue.emplace_back(candidates[k].Score(), k);
+    }
+    std::make_heap(queue.begin(), queue.end(), by_score);
+  };
+  // The best candidate not longer than `room`; -1 when none. Candidates too
+  // long leave the queue.
+  auto next_best = [&](int64_t room) -> int64_t {
+    while (!queue.empty()) {
+      std::pop_heap(queue.begin(), queue.end(), by_score);
+      Entry top_entry = queue.back();
+      queue.pop_back();
+      const Candidate& c = candidates[top_entry.second];
+      if (c.Taken() || c.length > room || c.overlap >= kRepeatCut) continue;
+      const double fresh = c.Score();
+      if (!queue.empty() && fresh < top_entry.first && by_score({fresh, top_entry.second}, queue.front())) {
+        queue.emplace_back(fresh, top_entry.second);
+        std::push_heap(queue.begin(), queue.end(), by_score);
+        continue;
+      }
+      return top_entry.second;
+    }
+    return -1;
+  };
+
+  fill_queue();
+  int64_t length = 0;
+  int64_t accepted = 0;
+  while (accepted <= budget.quota) {
+    const int64_t k = next_best(static_cast<int64_t>(budget.max_length) - length);
+    if (k < 0) break;
+    take(static_cast<uint32_t>(k));
+    ++accepted;
+    length += candidates[k].length;
+  }
+  if (accepted == 0) {  // nothing fits: the best candidate stands in
+    uint32_t best = 0;
+    for (uint32_t k = 1; k < candidates.size(); ++k) {
+      if (candidates[k].base > candidates[best].base) best = k;
+    }
+    result.stand_in = candidates[best].index;
+    return result;
+  }
+  fill_queue();  // the top-up may pass max_length
+  while (length < budget.min_length) {
+    const int64_t k = next_best(INT64_MAX);
+    if (k < 0) break;
+    take(static_cast<uint32_t>(k));
+    length += candidates[k].length;
+  }
+  std::sort(chosen.begin(), chosen.end());
+  return result;
+}
+
+}  // namespace quillet

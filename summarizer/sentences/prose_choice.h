@@ -1,0 +1,47 @@
+// The default mode's choice of abstract sentences: prose only, scored by the
+// document's keywords (terms included) and the sentence's place, with each
+// further sentence scored down by how much it repeats the ones already chosen
+// (maximal marginal relevance). Reads the sentences and their words' weights;
+// changes nothing. Single-threaded.
+#ifndef QUILLET_SUMMARIZER_SENTENCES_PROSE_CHOICE_H_
+#define QUILLET_SUMMARIZER_SENTENCES_PROSE_CHOICE_H_
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "summarizer/sentences/sentence.h"
+
+namespace quillet {
+
+class CStopWords;
+
+// The abstract's length, as the design's selection counts it.
+struct AbstractBudget {
+  int64_t quota = 0;       // up to quota + 1 sentences within max_length bytes,
+  int32_t max_length = 0;
+  int32_t min_length = 0;  // then more, best first, until min_length bytes (past max_length)
+};
+
+struct ProseChoice {
+  std::vector<uint32_t> chosen;  // indices into the sentence list, document order
+  // When no candidate fits in max_length bytes (chosen is empty): the best
+  // candidate, to stand in; -1 when there is no candidate.
+  int64_t stand_in = -1;
+};
+
+// Chooses the abstract among `sentences` (document order, the first being the
+// document's first sentence; final marks completed). A candidate has two word
+// entries or more, is not boilerplate, does not repeat an earlier text, and
+// is prose: not read inside code markup and not reading as code. When no
+// candidate is prose, code sentences are candidates after all.
+// Words that are stop words (`stop_words`, may be null) or carry a function
+// tag count neither for a sentence's content nor for repetition.
+// Takes O(n log n + n * k) for n sentences and k chosen, plus the sentences
+// that share a word with a chosen one.
+ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
+                                           const CStopWords* stop_words);
+
+}  // namespace quillet
+
+#endif  // QUILLET_SUMMARIZER_SENTENCES_PROSE_CHOICE_H_
