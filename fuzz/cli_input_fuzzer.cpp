@@ -67,6 +67,7 @@ quillet::api::Summary Summarize(const std::string& gbk, DocKind kind) {
 quillet::api::Summary SummaryOfBytes(std::string_view bytes) {
   quillet::api::Summary summary;
   summary.title = std::string(bytes);
+  summary.display_title = std::string(bytes);
   summary.keywords.push_back({.text = std::string(bytes), .weight = 0.5, .term = true});
   summary.abstract.push_back({.text = std::string(bytes), .index = 1});
   summary.abstract_block = "x";

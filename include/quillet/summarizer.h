@@ -9,7 +9,9 @@
 #ifndef QUILLET_INCLUDE_QUILLET_SUMMARIZER_H_
 #define QUILLET_INCLUDE_QUILLET_SUMMARIZER_H_
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,7 +30,28 @@ struct SummarizeOptions {
   // runs of two or three adjacent words become one keyword (a term), and a
   // document with a sentence never gets an empty abstract.
   bool design = false;
+  // How many keywords Summary::keywords keeps, at most, heaviest first;
+  // nullopt keeps all. In either mode; the keyword block (the summary file)
+  // keeps every keyword.
+  std::optional<uint32_t> top_k;
+  // The abstract's length, in the default mode only; at most one of the two.
+  // abstract_bytes: about this many bytes of the GBK text (a Chinese
+  // character counts two), 1 to kMaxAbstractBytes: sentences are taken up to
+  // it and topped up to three quarters of it. abstract_ratio: this share of
+  // the document's sentences, above 0 and at most 1, without a byte limit.
+  // Neither: the design's length (a share of 0.15 of the sentences, within
+  // 400 bytes, topped up to 300).
+  std::optional<int32_t> abstract_bytes;
+  std::optional<double> abstract_ratio;
 };
+
+inline constexpr int32_t kMaxAbstractBytes = 1 << 30;
+
+// Whether `options` can be used: abstract_bytes within 1 to
+// kMaxAbstractBytes, abstract_ratio above 0 and at most 1, not both, and
+// neither with `design`. RETURNS: OK, or kInvalidArgument with a one-line
+// reason that names the field ("abstract_bytes must be ...").
+QUILLET_API Status CheckSummarizeOptions(const SummarizeOptions& options);
 
 class Summarizer;
 
@@ -74,7 +97,8 @@ class QUILLET_API Summarizer {
 
   // Summarizes the GBK document `bytes` (reading stops at a 0 byte) as HTML
   // or plain text and replaces *summary.
-  // RETURNS: OK; kInvalidArgument for a type that is neither; kOutOfMemory
+  // RETURNS: OK; kInvalidArgument for a type that is neither or for options
+  // that CheckSummarizeOptions refuses (*summary is then empty); kOutOfMemory
   // when the document's summary could not get its memory (*summary is then
   // empty and the Summarizer stays usable for the next document).
   Status Summarize(std::string_view bytes, DocumentType type, const SummarizeOptions& options,

@@ -30,8 +30,12 @@ struct AbstractSentence {
 
 struct QUILLET_API Summary {
   // The title as the summary file holds it (an HTML page's title, as the
-  // analysis saw it); nullopt when the document has none.
+  // analysis saw it: ASCII letters lowercased); nullopt when the document has
+  // none.
   std::optional<std::string> title;
+  // The same title as the page wrote it, for people to read: letter case
+  // kept, character references decoded. Set exactly when `title` is.
+  std::optional<std::string> display_title;
   std::vector<Keyword> keywords;            // in the order of the keyword block
   std::vector<AbstractSentence> abstract;   // in document order
   // The summary file's blocks: the keyword block is empty for an empty
@@ -42,6 +46,13 @@ struct QUILLET_API Summary {
 
   // The summary file's bytes: the three blocks in order.
   std::string FileBytes() const;
+  // The abstract as people read it (GBK): its sentences without spaces at
+  // their ends, empty ones left out, joined by a space where a sentence
+  // ending in an ASCII character meets one starting with one (Latin text:
+  // "city." and "The" give "city. The") and by nothing otherwise (Chinese
+  // text). Empty when there is no abstract. The abstract block keeps its own
+  // bytes.
+  std::string ReadableAbstract() const;
 };
 
 // Writes summary.FileBytes() to path (created or truncated). RETURNS: OK, or

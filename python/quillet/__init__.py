@@ -12,13 +12,16 @@ unless encoding= names another codec (bytes that do not decode become
 U+FFFD). The engine itself reads GBK, so a character that GBK cannot hold
 reads as a space, as in the quillet command; so does a NUL character.
 
-summarize() gives a Summary: the title, the keywords (Keyword named tuples
-of word, weight and whether the keyword is a multi-word term), the abstract
-and its sentences, the same as `quillet summarize --format json`.
-design=True gives the design's own output (single-word keywords), as
-`quillet summarize --no-terms`. cut(), tag() and tokenize() give the words
-of `quillet segment`: line by line, ASCII letters lowercased, blanks left
-out; tokenize() adds where each word lies in the input.
+summarize() gives a Summary: the title as the page wrote it, the keywords
+(Keyword named tuples of word, weight and whether the keyword is a
+multi-word term), the abstract and its sentences, the same as `quillet
+summarize --format json`. design=True gives the design's own output
+(single-word keywords), as `quillet summarize --design`. top_k keeps the
+heaviest keywords; abstract_bytes or abstract_ratio set the abstract's
+length (not with design=True). cut(), tag() and tokenize() give the words of
+`quillet segment`: line by line, each as the input wrote it (the analysis
+reads ASCII letters lowercased), blanks left out; tokenize() adds where each
+word lies in the input.
 
 The module's functions use one default Analyzer on the package's own data
 folder (DATA_DIR), made at the first call. Analyzer(data_dir=...,
@@ -42,12 +45,15 @@ from typing import List, NamedTuple, Optional
 from . import _core
 
 __all__ = [
-    "DATA_DIR", "MAX_INPUT_SIZE", "Analyzer", "Keyword", "Summary", "Token",
+    "DATA_DIR", "MAX_ABSTRACT_BYTES", "MAX_INPUT_SIZE", "Analyzer", "Keyword", "Summary", "Token",
     "summarize", "summarize_file", "cut", "tag", "tokenize",
 ]
 
 DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "")
 """The data folder the package uses unless data_dir= names another."""
+
+MAX_ABSTRACT_BYTES = 1 << 30
+"""The largest abstract_bytes."""
 
 MAX_INPUT_SIZE = 256 * 1024 * 1024
 """The largest text (characters of a str, bytes of bytes or of a file) read
@@ -64,7 +70,7 @@ class Keyword(NamedTuple):
 
 class Token(NamedTuple):
     """A word with its part-of-speech tag and where it lies in the input:
-    text[start:end] is the word (its ASCII letters lowercased)."""
+    text[start:end] is the word."""
     word: str
     tag: str
     start: int
@@ -75,9 +81,11 @@ class Token(NamedTuple):
 class Summary:
     """A document's summary.
 
-    title: the HTML page's title as the engine read it (lowercased), or None.
+    title: the HTML page's title as the page wrote it, or None.
     keywords: Keyword named tuples, heaviest first.
-    abstract: the abstract's sentences joined, or None when there is none.
+    abstract: the abstract's sentences joined (with a space between Latin
+      sentences, with nothing between Chinese ones), or None when there is
+      none.
     sentences: the abstract's sentences, in document order.
     """
     title: Optional[str]
@@ -112,22 +120,39 @@ def _text(text, encoding, limit):
     raise TypeError(f"text must be str or bytes, not {type(text).__name__}")
 
 
-def _top_k(top_k):
-    if top_k is None:
-        return None
-    if isinstance(top_k, bool) or not isinstance(top_k, int):
-        raise TypeError(f"top_k must be an int or None, not {type(top_k).__name__}")
-    if top_k < 0:
-        raise ValueError(f"top_k must be 0 or more, not {top_k}")
-    return top_k
-
-
-def _summary(raw, top_k):
-    title, keywords, abstract, sentences = raw
-    keywords = [Keyword._make(k) for k in keywords]
+def _options(design, top_k, abstract_bytes, abstract_ratio):
+    """The engine's arguments after the text: (terms, top_k, abstract_bytes,
+    abstract_ratio), checked as the engine checks them: TypeError for a wrong
+    type, ValueError for a value out of range or a combination refused."""
     if top_k is not None:
-        keywords = keywords[:top_k]
-    return Summary(title, keywords, abstract, sentences)
+        if isinstance(top_k, bool) or not isinstance(top_k, int):
+            raise TypeError(f"top_k must be an int or None, not {type(top_k).__name__}")
+        if top_k < 0:
+            raise ValueError(f"top_k must be 0 or more, not {top_k}")
+        top_k = min(top_k, 2**32 - 1)  # more than any summary holds
+    if abstract_bytes is not None:
+        if isinstance(abstract_bytes, bool) or not isinstance(abstract_bytes, int):
+            raise TypeError(f"abstract_bytes must be an int or None, not {type(abstract_bytes).__name__}")
+        if not 1 <= abstract_bytes <= MAX_ABSTRACT_BYTES:
+            raise ValueError(f"abstract_bytes must be a whole number from 1 to {MAX_ABSTRACT_BYTES}, "
+                             f"not {abstract_bytes}")
+    if abstract_ratio is not None:
+        if isinstance(abstract_ratio, bool) or not isinstance(abstract_ratio, (int, float)):
+            raise TypeError(f"abstract_ratio must be a float or None, not {type(abstract_ratio).__name__}")
+        if not 0 < abstract_ratio <= 1:  # NaN too
+            raise ValueError(f"abstract_ratio must be a number above 0 and at most 1, not {abstract_ratio!r}")
+        abstract_ratio = float(abstract_ratio)
+    if abstract_bytes is not None and abstract_ratio is not None:
+        raise ValueError("give abstract_bytes or abstract_ratio, not both")
+    if design and (abstract_bytes is not None or abstract_ratio is not None):
+        raise ValueError("the design mode's abstract has the design's own length: abstract_bytes and "
+                         "abstract_ratio apply to the default mode only")
+    return not design, top_k, abstract_bytes, abstract_ratio
+
+
+def _summary(raw):
+    title, keywords, abstract, sentences = raw
+    return Summary(title, [Keyword._make(k) for k in keywords], abstract, sentences)
 
 
 def _user_lines(user_words):
@@ -219,7 +244,8 @@ class Analyzer:
     def __repr__(self):
         return f"Analyzer(data_dir={self.data_dir!r})"
 
-    def summarize(self, text, *, html=False, design=False, top_k=None, encoding="gbk"):
+    def summarize(self, text, *, html=False, design=False, top_k=None, abstract_bytes=None,
+                  abstract_ratio=None, encoding="gbk"):
         """Summarizes a document: returns a Summary (title, keywords,
         abstract, sentences).
 
@@ -227,28 +253,35 @@ class Analyzer:
           otherwise as plain text. In an HTML str, numeric character
           references above 255 (&#20013;) read as the character, as the
           command reads a page it converted (not with design=True).
-        design: the design's own output: single-word keywords, no terms
-          (the command's --no-terms).
-        top_k: keep only the first top_k keywords.
+        design: the design's own output: single-word keywords, no terms,
+          the design's abstract (the command's --design).
+        top_k: keep only the first (heaviest) top_k keywords; 0 keeps none.
+        abstract_bytes: an abstract of about this many bytes of the engine's
+          GBK text (a Chinese character counts two), 1 to MAX_ABSTRACT_BYTES.
+        abstract_ratio: an abstract of this share of the sentences (above 0,
+          at most 1), without a byte limit. Neither: the design's length
+          (about 300 to 400 bytes). Give at most one, and neither with
+          design=True (ValueError).
         encoding: the codec of bytes text (default GBK).
         """
-        top_k = _top_k(top_k)
-        raw = self._engine.summarize(_text(text, encoding, self._limit), bool(html), not design)
-        return _summary(raw, top_k)
+        options = _options(design, top_k, abstract_bytes, abstract_ratio)
+        return _summary(self._engine.summarize(_text(text, encoding, self._limit), bool(html), *options))
 
-    def summarize_file(self, path, *, type=None, encoding=None, design=False, top_k=None):
+    def summarize_file(self, path, *, type=None, encoding=None, design=False, top_k=None, abstract_bytes=None,
+                       abstract_ratio=None):
         """Summarizes a file as `quillet summarize` does: HTML or text by the
         name's extension (.htm .html .cgi .asp .php .jsp, .txt; any letter
         case) unless type='html' or 'text' says; the encoding detected (a
         byte-order mark, an HTML page's meta charset, UTF-8, else GBK) unless
-        encoding='gbk' or 'utf-8' says. Returns a Summary.
+        encoding='gbk' or 'utf-8' says. Returns a Summary; design, top_k,
+        abstract_bytes and abstract_ratio as in summarize().
 
         Raises FileNotFoundError, IsADirectoryError or OSError when the file
         cannot be read or is not a regular file (a FIFO is never opened for
         reading), ValueError for a name of no known type or a file over
         max_input_size.
         """
-        top_k = _top_k(top_k)
+        options = _options(design, top_k, abstract_bytes, abstract_ratio)
         if type not in (None, "html", "text"):
             raise ValueError(f"type must be None, 'html' or 'text', not {type!r}")
         if encoding is not None and not isinstance(encoding, str):
@@ -258,8 +291,7 @@ class Analyzer:
         if kind is None:
             raise ValueError(f"{os.fsdecode(name)}: cannot tell the file type from its name; "
                              "give type='html' or type='text'")
-        raw = self._engine.summarize_document(data, kind == "html", encoding or "auto", not design)
-        return _summary(raw, top_k)
+        return _summary(self._engine.summarize_document(data, kind == "html", encoding or "auto", *options))
 
     def cut(self, text, *, encoding="gbk"):
         """The words of text, as a list of str (the words of `quillet segment`)."""
@@ -273,8 +305,8 @@ class Analyzer:
     def tokenize(self, text, *, encoding="gbk"):
         """The words of text as Token(word, tag, start, end) named tuples:
         start and end are offsets in characters of text (of the decoded text
-        for bytes), and text[start:end].lower() == word for a word of ASCII
-        and characters that GBK holds."""
+        for bytes), and text[start:end] == word for a word of characters that
+        GBK holds."""
         return self._engine.tokenize(_text(text, encoding, self._limit), Token)
 
 
@@ -293,14 +325,18 @@ def _default_analyzer():
     return analyzer
 
 
-def summarize(text, *, html=False, design=False, top_k=None, encoding="gbk"):
+def summarize(text, *, html=False, design=False, top_k=None, abstract_bytes=None, abstract_ratio=None,
+              encoding="gbk"):
     """Summarizes a document with the default Analyzer; see Analyzer.summarize."""
-    return _default_analyzer().summarize(text, html=html, design=design, top_k=top_k, encoding=encoding)
+    return _default_analyzer().summarize(text, html=html, design=design, top_k=top_k, abstract_bytes=abstract_bytes,
+                                         abstract_ratio=abstract_ratio, encoding=encoding)
 
 
-def summarize_file(path, *, type=None, encoding=None, design=False, top_k=None):
+def summarize_file(path, *, type=None, encoding=None, design=False, top_k=None, abstract_bytes=None,
+                   abstract_ratio=None):
     """Summarizes a file with the default Analyzer; see Analyzer.summarize_file."""
-    return _default_analyzer().summarize_file(path, type=type, encoding=encoding, design=design, top_k=top_k)
+    return _default_analyzer().summarize_file(path, type=type, encoding=encoding, design=design, top_k=top_k,
+                                              abstract_bytes=abstract_bytes, abstract_ratio=abstract_ratio)
 
 
 def cut(text, *, encoding="gbk"):

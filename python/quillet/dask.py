@@ -58,7 +58,8 @@ def _error(record_id, reason):
     return {"id": record_id, "error": reason}
 
 
-def summarize_record(record, *, design=False, top_k=None, data_dir=None, user_words=None, where=""):
+def summarize_record(record, *, design=False, top_k=None, abstract_bytes=None, abstract_ratio=None, data_dir=None,
+                     user_words=None, where=""):
     """The result of one record (a dict): {"id", "title", "keywords",
     "abstract", "sentences"}, or {"id", "error"} when the record is not sound
     (id None when it has none). `where` prefixes error reasons ("line 3: ")."""
@@ -74,7 +75,9 @@ def summarize_record(record, *, design=False, top_k=None, data_dir=None, user_wo
     if not isinstance(body, str):
         return _error(record_id, where + ('"html"' if html else '"text"') + " is not a string")
     try:
-        summary = _analyzer(data_dir, user_words).summarize(body, html=html, design=design, top_k=top_k)
+        summary = _analyzer(data_dir, user_words).summarize(body, html=html, design=design, top_k=top_k,
+                                                            abstract_bytes=abstract_bytes,
+                                                            abstract_ratio=abstract_ratio)
     except (ValueError, MemoryError) as e:
         return _error(record_id, where + str(e))
     result = {"id": record_id}
@@ -86,12 +89,16 @@ def _summarize_partition(records, options):
     return [summarize_record(r, **options) for r in records]
 
 
-def summarize_bag(bag, *, design=False, top_k=None, data_dir=None, user_words=None):
+def summarize_bag(bag, *, design=False, top_k=None, abstract_bytes=None, abstract_ratio=None, data_dir=None,
+                  user_words=None):
     """A bag of result dicts, one for each record of `bag` (dicts with "id"
     and "text" or "html"), partition for partition. Options as
-    quillet.summarize; data_dir and user_words choose the model each worker
+    quillet.summarize (refused here, with TypeError or ValueError, before any
+    record is read); data_dir and user_words choose the model each worker
     process loads once."""
-    options = {"design": design, "top_k": top_k, "data_dir": data_dir, "user_words": user_words}
+    quillet._options(design, top_k, abstract_bytes, abstract_ratio)
+    options = {"design": design, "top_k": top_k, "abstract_bytes": abstract_bytes, "abstract_ratio": abstract_ratio,
+               "data_dir": data_dir, "user_words": user_words}
     return bag.map_partitions(_summarize_partition, options)
 
 
@@ -194,9 +201,17 @@ def main(argv=None):
     parser.add_argument("--partition-size", type=int, default=200, help="records a task (default 200)")
     parser.add_argument("--no-terms", action="store_true", help="single-word keywords (as design=True)")
     parser.add_argument("--top-k", type=int, help="keep the first K keywords")
+    parser.add_argument("--abstract-bytes", type=int, help="an abstract of about N bytes (default mode only)")
+    parser.add_argument("--abstract-ratio", type=float, help="an abstract of this share of the sentences")
     args = parser.parse_args(argv)
     if args.partition_size < 1 or args.workers < 1:
         parser.error("--partition-size and --workers must be 1 or more")
+    options = {"design": args.no_terms, "top_k": args.top_k, "abstract_bytes": args.abstract_bytes,
+               "abstract_ratio": args.abstract_ratio}
+    try:
+        quillet._options(**options)
+    except ValueError as e:
+        parser.error(str(e))
     if not os.path.isfile(args.input):
         parser.error(f"{args.input}: not a readable file")
 
@@ -212,7 +227,7 @@ def main(argv=None):
     try:
         start = time.perf_counter()
         records, errors, parts = run(client, args.input, args.output_dir, partition_size=args.partition_size,
-                                     options={"design": args.no_terms, "top_k": args.top_k})
+                                     options=options)
         seconds = time.perf_counter() - start
     finally:
         client.close()

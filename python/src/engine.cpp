@@ -77,11 +77,12 @@ size_t Engine::idle_states() {
   return idle_.size();
 }
 
-Status Engine::Summarize(std::string_view gbk, bool html, bool terms, api::Summary* summary) {
+Status Engine::Summarize(std::string_view gbk, bool html, const api::SummarizeOptions& options,
+                         api::Summary* summary) {
   try {
     Lease worker(*this);
-    return worker->summarizer.Summarize(gbk, html ? api::DocumentType::kHtml : api::DocumentType::kText,
-                                        {.design = !terms}, summary);
+    return worker->summarizer.Summarize(gbk, html ? api::DocumentType::kHtml : api::DocumentType::kText, options,
+                                        summary);
   } catch (const std::bad_alloc&) {
     return Status(StatusCode::kOutOfMemory, "summarizing");
   }
@@ -150,14 +151,14 @@ class OffsetMap {
 
 }  // namespace
 
-Status Engine::Segment(std::string& gbk, const std::vector<uint32_t>* char_starts, Words* words) {
+Status Engine::Segment(std::string_view gbk, const std::vector<uint32_t>* char_starts, Words* words) {
   try {
     Lease worker(*this);
     FormIndex forms(words);
     std::optional<OffsetMap> offsets;
     if (char_starts != nullptr) offsets.emplace(*char_starts);
-    LowercaseAscii(gbk);
     const std::string_view all = gbk;
+    std::string lowered;  // the line as analysed, reused
     // '\n' is never the second byte of a GBK character: lines are cut on it
     // before decoding, as `quillet segment` does.
     size_t start = 0;
@@ -167,12 +168,18 @@ Status Engine::Segment(std::string& gbk, const std::vector<uint32_t>* char_start
       if (!has_newline) end = all.size();
       std::string_view line = all.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      Status status = worker->analyzer.Analyse(line, &worker->tokens);
+      lowered.assign(line);
+      LowercaseAscii(lowered);
+      Status status = worker->analyzer.Analyse(lowered, &worker->tokens);
       if (!status.ok()) return status;
       for (const lexora::Token& t : worker->tokens) {
-        if (IsBlankWord(t.word)) continue;
+        // Lowercasing keeps every byte in place: the word's span of the line
+        // is the word as written.
+        const bool spans = t.has_offset() && t.offset + t.length <= line.size() && t.length == t.word.size();
+        const std::string_view word = spans ? line.substr(t.offset, t.length) : t.word;
+        if (IsBlankWord(word)) continue;
         Words::Word w;
-        w.form = forms.Of(t.word, t.tag);
+        w.form = forms.Of(word, t.tag);
         if (offsets) {
           if (t.has_offset()) {
             offsets->Map(start + t.offset, start + t.offset + t.length, &w.start, &w.end);

@@ -64,15 +64,16 @@ class Engine {
 
   // Summarizes the GBK document `gbk`. RETURNS: api::Summarizer::Summarize's
   // status (kOutOfMemory when the summary could not get its memory).
-  lexora::Status Summarize(std::string_view gbk, bool html, bool terms, api::Summary* summary);
+  lexora::Status Summarize(std::string_view gbk, bool html, const api::SummarizeOptions& options,
+                           api::Summary* summary);
 
   // The words of `gbk` as `quillet segment` gives them: line by line ("\n",
-  // with a "\r" before it dropped), ASCII letters lowercased first, words
-  // that are only blanks left out. `gbk` is lowercased in place. When
-  // char_starts is not null (EncodeGbk's, for the same text), each word gets
-  // its code point offsets in the input.
+  // with a "\r" before it dropped), analysed with ASCII letters lowercased,
+  // each word spelled as `gbk` writes it, words that are only blanks left
+  // out. When char_starts is not null (EncodeGbk's, for the same text), each
+  // word gets its code point offsets in the input.
   // REQUIRES: no 0 byte in gbk. RETURNS: OK, or kOutOfMemory.
-  lexora::Status Segment(std::string& gbk, const std::vector<uint32_t>* char_starts, Words* words);
+  lexora::Status Segment(std::string_view gbk, const std::vector<uint32_t>* char_starts, Words* words);
 
  private:
   struct Worker;

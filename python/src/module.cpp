@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,16 +90,12 @@ py::str GbkStr(std::string_view gbk, bool trim = false) {
 // without spaces at their ends and none empty.
 py::tuple SummaryTuple(const api::Summary& s) {
   py::object title = py::none();
-  if (s.title && !s.title->empty()) title = GbkStr(*s.title);
+  if (s.display_title && !s.display_title->empty()) title = GbkStr(*s.display_title);
   py::list keywords;
   for (const api::Keyword& k : s.keywords) keywords.append(py::make_tuple(GbkStr(k.text), k.weight, k.term));
   py::object abstract = py::none();
   py::list sentences;
-  if (!s.abstract_block.empty()) {
-    std::string gbk;
-    for (const api::AbstractSentence& sentence : s.abstract) gbk += sentence.text;
-    abstract = GbkStr(gbk);
-  }
+  if (!s.abstract_block.empty()) abstract = GbkStr(s.ReadableAbstract());
   for (const api::AbstractSentence& sentence : s.abstract) {
     py::str text = GbkStr(sentence.text, true);
     if (PyUnicode_GET_LENGTH(text.ptr()) > 0) sentences.append(text);
@@ -126,7 +123,19 @@ std::unique_ptr<Engine> MakeEngine(const std::string& folder, const std::vector<
   return engine;
 }
 
-py::tuple Summarize(Engine& engine, const py::str& text, bool html, bool terms) {
+// The engine's options from the binding's arguments, refused with
+// ValueError as the engine would refuse them.
+api::SummarizeOptions Options(bool terms, std::optional<uint32_t> top_k, std::optional<int32_t> abstract_bytes,
+                              std::optional<double> abstract_ratio) {
+  const api::SummarizeOptions options{
+      .design = !terms, .top_k = top_k, .abstract_bytes = abstract_bytes, .abstract_ratio = abstract_ratio};
+  const Status status = api::CheckSummarizeOptions(options);
+  if (!status.ok()) Raise(status);
+  return options;
+}
+
+py::tuple Summarize(Engine& engine, const py::str& text, bool html, const api::SummarizeOptions& options) {
+  const bool terms = !options.design;
   const CodePoints input = View(text);
   api::Summary summary;
   Status status;
@@ -137,14 +146,15 @@ py::tuple Summarize(Engine& engine, const py::str& text, bool html, bool terms) 
     // A str is text already converted: in the default mode its numeric
     // character references read as characters, as in a converted page.
     if (html && terms) gbk = cli::DecodeCharacterReferences(gbk);
-    status = engine.Summarize(gbk, html, terms, &summary);
+    status = engine.Summarize(gbk, html, options, &summary);
   }
   if (!status.ok()) Raise(status);
   return SummaryTuple(summary);
 }
 
 py::tuple SummarizeDocument(Engine& engine, const py::bytes& data, bool html, const std::string& encoding,
-                            bool terms) {
+                            const api::SummarizeOptions& options) {
+  const bool terms = !options.design;
   const std::optional<cli::EncodingChoice> choice = cli::ParseEncodingChoice(encoding);
   if (!choice) throw py::value_error("encoding must be None, 'gbk' or 'utf-8', not " + encoding);
   char* bytes = nullptr;
@@ -156,7 +166,7 @@ py::tuple SummarizeDocument(Engine& engine, const py::bytes& data, bool html, co
     py::gil_scoped_release nogil;
     const cli::GbkText text =
         cli::ToEngineText(std::string_view(bytes, static_cast<size_t>(size)), *choice, html, terms);
-    status = engine.Summarize(text.bytes, html, terms, &summary);
+    status = engine.Summarize(text.bytes, html, options, &summary);
   }
   if (!status.ok()) Raise(status);
   return SummaryTuple(summary);
@@ -247,9 +257,23 @@ PYBIND11_MODULE(_core, m) {
       .def(py::init(&MakeEngine), py::arg("folder"), py::arg("user_entries"))
       .def_property_readonly("folder", [](const Engine& e) { return py::bytes(e.folder()); })
       .def_property_readonly("idle_states", &Engine::idle_states)
-      .def("summarize", &Summarize, py::arg("text"), py::arg("html"), py::arg("terms"))
-      .def("summarize_document", &SummarizeDocument, py::arg("data"), py::arg("html"), py::arg("encoding"),
-           py::arg("terms"))
+      .def(
+          "summarize",
+          [](Engine& e, const py::str& text, bool html, bool terms, std::optional<uint32_t> top_k,
+             std::optional<int32_t> abstract_bytes, std::optional<double> abstract_ratio) {
+            return Summarize(e, text, html, Options(terms, top_k, abstract_bytes, abstract_ratio));
+          },
+          py::arg("text"), py::arg("html"), py::arg("terms"), py::arg("top_k"), py::arg("abstract_bytes"),
+          py::arg("abstract_ratio"))
+      .def(
+          "summarize_document",
+          [](Engine& e, const py::bytes& data, bool html, const std::string& encoding, bool terms,
+             std::optional<uint32_t> top_k, std::optional<int32_t> abstract_bytes,
+             std::optional<double> abstract_ratio) {
+            return SummarizeDocument(e, data, html, encoding, Options(terms, top_k, abstract_bytes, abstract_ratio));
+          },
+          py::arg("data"), py::arg("html"), py::arg("encoding"), py::arg("terms"), py::arg("top_k"),
+          py::arg("abstract_bytes"), py::arg("abstract_ratio"))
       .def("cut", [](Engine& e, const py::str& text) { return Segment(e, text, WordForm::kWord, nullptr); },
            py::arg("text"))
       .def("tag", [](Engine& e, const py::str& text) { return Segment(e, text, WordForm::kWordTag, nullptr); },

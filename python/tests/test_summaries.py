@@ -29,7 +29,10 @@ def test_summary_fields():
     assert s.title == "城市节约用水的新办法"
     assert s.keywords[0] == quillet.Keyword("节约用水", s.keywords[0].weight, False)
     assert any(k.term for k in s.keywords)  # 新办法
-    assert s.abstract == "".join(s.sentences)
+    assert s.abstract == "".join(s.sentences)  # Chinese sentences touch
+    bicycle = quillet.summarize(sample_text("bicycle.html"), html=True)
+    assert bicycle.title == "Cycling to Work in a Small City"
+    assert len(bicycle.sentences) > 1 and bicycle.abstract == " ".join(bicycle.sentences)
     assert not any(k.term for k in quillet.summarize(sample_text("water.htm"), html=True, design=True).keywords)
     assert quillet.summarize("") == quillet.Summary(None, [], None, [])
 
@@ -49,7 +52,68 @@ def test_top_k_keeps_the_first_keywords():
     full = quillet.summarize(sample_text("tea.txt"))
     assert quillet.summarize(sample_text("tea.txt"), top_k=3).keywords == full.keywords[:3]
     assert quillet.summarize(sample_text("tea.txt"), top_k=0).keywords == []
-    assert quillet.summarize(sample_text("tea.txt"), top_k=100).keywords == full.keywords
+    assert quillet.summarize(sample_text("tea.txt"), top_k=10**30).keywords == full.keywords
+
+
+def long_text():
+    """48 English sentences of varied words, long enough for abstracts of several lengths."""
+    subjects = ["The bicycle lanes", "Secure parking", "The railway station", "Our employers",
+                "Protected lanes", "The city council", "Commuters", "Safe parking"]
+    predicates = ["changed how people travel to work in the city",
+                  "made cycling practical for most trips to work",
+                  "brought more riders to the main street every year",
+                  "cost less than a new car park near the station"]
+    return "".join(f"{subjects[i % 8]} {predicates[(i // 8 + i) % 4]} in year {i}. " for i in range(48))
+
+
+@pytest.mark.parametrize("kwargs, options", [
+    ({"top_k": 2}, ["--top-k", "2"]),
+    ({"top_k": 3, "design": True}, ["--top-k", "3", "--design"]),
+    ({"abstract_bytes": 2000}, ["--abstract-bytes", "2000"]),
+    ({"abstract_bytes": 100}, ["--abstract-bytes", "100"]),
+    ({"abstract_ratio": 0.5}, ["--abstract-ratio", "0.5"]),
+    ({"abstract_ratio": 1}, ["--abstract-ratio", "1"]),
+])
+def test_options_as_the_program(program, tmp_path, kwargs, options):
+    path = tmp_path / "long.txt"
+    path.write_text(long_text(), encoding="utf-8")
+    want = program.summary(str(path), *options)
+    assert quillet.summarize(long_text(), **kwargs).to_dict() == want
+    assert quillet.summarize_file(path, **kwargs).to_dict() == want
+
+
+def test_abstract_length_follows_the_options():
+    usual = quillet.summarize(long_text())
+    assert quillet.summarize(long_text(), abstract_bytes=400) == usual  # the design's own length
+    assert len(quillet.summarize(long_text(), abstract_bytes=2000).abstract) > len(usual.abstract) + 500
+    assert len(quillet.summarize(long_text(), abstract_ratio=0.8).sentences) > len(usual.sentences)
+
+
+@pytest.mark.parametrize("kwargs, error", [
+    ({"top_k": -1}, ValueError),
+    ({"top_k": 2.0}, TypeError),
+    ({"abstract_bytes": 0}, ValueError),
+    ({"abstract_bytes": 2**30 + 1}, ValueError),
+    ({"abstract_bytes": 10**40}, ValueError),
+    ({"abstract_bytes": 1.5}, TypeError),
+    ({"abstract_bytes": True}, TypeError),
+    ({"abstract_ratio": 0}, ValueError),
+    ({"abstract_ratio": 1.5}, ValueError),
+    ({"abstract_ratio": float("nan")}, ValueError),
+    ({"abstract_ratio": 10**400}, ValueError),
+    ({"abstract_ratio": "0.5"}, TypeError),
+    ({"abstract_bytes": 500, "abstract_ratio": 0.5}, ValueError),
+    ({"abstract_bytes": 500, "design": True}, ValueError),
+    ({"abstract_ratio": 0.5, "design": True}, ValueError),
+])
+def test_bad_options_are_refused(tmp_path, kwargs, error):
+    path = tmp_path / "tea.txt"
+    path.write_text(sample_text("tea.txt"), encoding="utf-8")
+    name = next(iter(kwargs))
+    with pytest.raises(error, match=name):
+        quillet.summarize("中国", **kwargs)
+    with pytest.raises(error, match=name):
+        quillet.summarize_file(path, **kwargs)
 
 
 @pytest.mark.parametrize("design", MODES)
@@ -79,4 +143,4 @@ def test_files_by_type_and_encoding(program, tmp_path):
     page = tmp_path / "page.php"
     page.write_text("<title>Tea</title><p>" + text + "</p>", encoding="utf-8")
     assert quillet.summarize_file(page).to_dict() == program.summary(str(page))
-    assert quillet.summarize_file(page).title == "tea"
+    assert quillet.summarize_file(page).title == "Tea"

@@ -1,11 +1,9 @@
-"""cut, tag and tokenize give the words of `quillet segment`, at the right places."""
+"""cut, tag and tokenize give the words of `quillet segment`, spelled as the
+input writes them, at the right places."""
 import pytest
 
 import quillet
 from conftest import sample_text
-
-ASCII_LOWER = str.maketrans("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz")
-
 
 def every_bmp_character():
     """Every BMP character but controls and surrogates, 60 a line, and a few
@@ -21,6 +19,7 @@ TEXTS = {
     "water": sample_text("water.htm"),
     "bicycle": sample_text("bicycle.html"),
     "mixed": "Quillet 的 API 在 2024年3月 发布，版本 1.0.0。\r\nHello, World! 中国人民银行\u3000的工作\n\n\tEnd",
+    "spelling": "iPhone 和 Google 在 New York 发布。IPHONE iphone",
     "every character": every_bmp_character(),
 }
 
@@ -45,14 +44,19 @@ def test_offsets_slice_the_input_back_to_each_word(text):
     end = 0
     for t in tokens:
         assert end <= t.start < t.end <= len(text), t
-        assert text[t.start:t.end].translate(ASCII_LOWER) == t.word, t
+        assert text[t.start:t.end] == t.word, t
         end = t.end
 
 
-def test_words_are_lowercased_and_blanks_left_out():
-    assert quillet.tag("Hello WORLD") == [("hello", "nx"), ("world", "nx")]
+def test_words_keep_their_spelling_and_blanks_are_left_out():
+    # The analysis reads the letters lowercased: the words and tags are those
+    # of the lowercased text, each spelled as the input writes it.
+    text = "iPhone 和 Google 在 New York 发布。"
+    tags = quillet.tag(text)
+    assert ("iPhone", "nx") in tags and ("Google", "nx") in tags
+    assert [(w.lower(), t) for w, t in tags] == quillet.tag(text.lower())
     assert quillet.tokenize("  Hello\u3000WORLD\r\n") == [
-        quillet.Token("hello", "nx", 2, 7), quillet.Token("world", "nx", 8, 13)]
+        quillet.Token("Hello", "nx", 2, 7), quillet.Token("WORLD", "nx", 8, 13)]
     assert quillet.cut("") == [] and quillet.cut(" \n\t\u3000") == []
 
 

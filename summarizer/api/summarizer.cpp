@@ -1,9 +1,11 @@
 #include "quillet/summarizer.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "lexora/analyzer.h"
@@ -58,6 +60,44 @@ Status Model::Load(std::string_view folder, std::span<const std::string> user_en
   }
 }
 
+namespace {
+
+// The abstract's length that the options ask for (see SummarizeOptions).
+AbstractLength LengthOf(const SummarizeOptions& options) {
+  AbstractLength length;
+  if (options.abstract_bytes) {
+    length.max_length = *options.abstract_bytes;
+    length.min_length = static_cast<int32_t>(static_cast<int64_t>(*options.abstract_bytes) * 3 / 4);
+  } else if (options.abstract_ratio) {
+    length.ratio = *options.abstract_ratio;
+    length.max_length = INT32_MAX;
+    length.min_length = 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+Status CheckSummarizeOptions(const SummarizeOptions& options) {
+  auto refuse = [](std::string reason) { return Status(StatusCode::kInvalidArgument, std::move(reason)); };
+  if (options.abstract_bytes && !(*options.abstract_bytes >= 1 && *options.abstract_bytes <= kMaxAbstractBytes)) {
+    return refuse("abstract_bytes must be a whole number from 1 to " + std::to_string(kMaxAbstractBytes) + ", not " +
+                  std::to_string(*options.abstract_bytes));
+  }
+  // Written so that NaN fails too.
+  if (options.abstract_ratio && !(*options.abstract_ratio > 0.0 && *options.abstract_ratio <= 1.0)) {
+    return refuse("abstract_ratio must be a number above 0 and at most 1");
+  }
+  if (options.abstract_bytes && options.abstract_ratio) {
+    return refuse("give abstract_bytes or abstract_ratio, not both");
+  }
+  if (options.design && (options.abstract_bytes || options.abstract_ratio)) {
+    return refuse("the design mode's abstract has the design's own length: abstract_bytes and abstract_ratio "
+                  "apply to the default mode only");
+  }
+  return Status();
+}
+
 struct Summarizer::Impl {
   explicit Impl(std::shared_ptr<const Model> m)
       : model(std::move(m)), analyzer(model->analyzer_model()) {}
@@ -78,10 +118,12 @@ Status Summarizer::Summarize(std::string_view bytes, DocumentType type, const Su
   if (type != DocumentType::kHtml && type != DocumentType::kText) {
     return Status(StatusCode::kInvalidArgument, "the document type is neither HTML nor text");
   }
+  if (Status checked = CheckSummarizeOptions(options); !checked.ok()) return checked;
   try {
     if (!impl_->doc) impl_->doc = std::make_unique<CReadFile>(impl_->analyzer, impl_->model->impl_->stop_words);
     SummarizeBytes(*impl_->doc, bytes, static_cast<DocType>(type),
-                   options.design ? SummaryMode::kDesign : SummaryMode::kDefault, summary);
+                   options.design ? SummaryMode::kDesign : SummaryMode::kDefault, summary, LengthOf(options));
+    if (options.top_k && summary->keywords.size() > *options.top_k) summary->keywords.resize(*options.top_k);
     return Status();
   } catch (const std::bad_alloc&) {
     // The document may be half read: drop the pipeline object with it.

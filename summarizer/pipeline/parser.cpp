@@ -23,11 +23,15 @@ void FindKeywords(CReadFile& doc) {
 // The blocks of the document just read. The keyword block goes first: ranking
 // changes the weights the abstract reads. Without bytes there is no keyword
 // block and no ranking.
-void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, api::Summary* summary) {
+void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, const AbstractLength& length,
+                 api::Summary* summary) {
   FindKeywords(doc);
   if (document_has_bytes) doc.Keywords2().AppendKeywordBlock(&summary->keyword_block, &summary->keywords);
-  if (doc.Title() != nullptr) summary->title = doc.Title();
-  doc.Sentences().MakeAbstract(kAbstractRatio, kAbstractMaxLength, kAbstractMinLength, doc.Title(),
+  if (doc.Title() != nullptr) {
+    summary->title = doc.Title();
+    summary->display_title = doc.DisplayTitle();
+  }
+  doc.Sentences().MakeAbstract(length.ratio, length.max_length, length.min_length, doc.Title(),
                                &summary->title_block, &summary->abstract_block, &summary->abstract,
                                default_mode);
 }
@@ -35,7 +39,7 @@ void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, api
 }  // namespace
 
 void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
-                    api::Summary* summary) {
+                    api::Summary* summary, const AbstractLength& length) {
   *summary = api::Summary();
   if (!bytes.empty()) {
     // The readers write into the text; they stop at its first 0.
@@ -45,7 +49,8 @@ void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, Summar
     doc.ReadDocument(text.get(), type);
   }
   doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);
-  MakeSummary(doc, !bytes.empty(), mode == SummaryMode::kDefault, summary);
+  const bool default_mode = mode == SummaryMode::kDefault;
+  MakeSummary(doc, !bytes.empty(), default_mode, default_mode ? length : AbstractLength{}, summary);
   doc.ClearDocument();
 }
 
@@ -56,7 +61,7 @@ void SummarizeDocument(CReadFile& doc, const char* input_path, const char* outpu
   if (input_path != nullptr) doc.ReadFile(input_path, type);
   if (out != nullptr) {
     api::Summary summary;
-    MakeSummary(doc, DocumentHasBytes(input_path), /*default_mode=*/false, &summary);
+    MakeSummary(doc, DocumentHasBytes(input_path), /*default_mode=*/false, AbstractLength{}, &summary);
     for (const std::string* block : {&summary.keyword_block, &summary.title_block, &summary.abstract_block}) {
       std::fwrite(block->data(), 1, block->size(), out);
     }

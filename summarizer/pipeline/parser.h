@@ -15,6 +15,15 @@ inline constexpr double kAbstractRatio = 0.15;
 inline constexpr int32_t kAbstractMaxLength = 400;
 inline constexpr int32_t kAbstractMinLength = 300;
 
+// The abstract's length as the selection reads it: candidates within a share
+// of the sentences and max_length bytes, topped up to min_length bytes. The
+// design's by default; the design mode always uses the design's.
+struct AbstractLength {
+  double ratio = kAbstractRatio;
+  int32_t max_length = kAbstractMaxLength;
+  int32_t min_length = kAbstractMinLength;
+};
+
 // What a summary gives. kDesign: the design's own keywords, title and
 // abstract, the summary file Parser() writes. kDefault: multi-word terms, and
 // an abstract that is never empty while the document has a sentence.
@@ -22,13 +31,14 @@ enum class SummaryMode { kDesign, kDefault };
 
 // Summarizes the document `bytes` (GBK; reading stops at a 0 byte) as HTML or
 // plain text (`type` kHtml or kText) in `mode` with an already built pipeline
-// object whose stop words are in place, fills *summary (emptied first), and
+// object whose stop words are in place, fills *summary (emptied first; the
+// abstract as `length` says in kDefault, the design's length in kDesign), and
 // clears the document, leaving `doc` ready for the next one. An empty
 // document gives no keyword block, as an empty file does.
 // Throws std::bad_alloc when memory runs out; `doc` must then be cleared
 // (ClearDocument) or dropped before it is used again.
 void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
-                    api::Summary* summary);
+                    api::Summary* summary, const AbstractLength& length = {});
 
 // Summarizes one document file with an already built pipeline object: loads the
 // stop words from `stopword_path`, creates or truncates `output_path`, reads

@@ -38,6 +38,7 @@ CReadFile::~CReadFile() = default;
 
 void CReadFile::ClearDocument() {
   title_.reset();
+  display_title_.clear();
   Sentences().Clear();
   Words().Reset();
   format_stack_.SetCount(1);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "summarizer/pipeline/c_parser.h"
 #include "summarizer/reading/code_element.h"
@@ -60,8 +61,12 @@ class CReadFile : public CParser {
   // text unit and keyword lists back to their state after construction.
   void ClearDocument();
 
-  // The title kept from the HTML title element; null when none was seen.
+  // The title kept from the HTML title element, as the analysis left it
+  // (ASCII letters lowercased); null when none was seen.
   const char* Title() const { return title_.get(); }
+  // The same title as the page wrote it (case kept, character references
+  // decoded); empty when Title() is null.
+  const std::string& DisplayTitle() const { return display_title_; }
   CFormatStack& FormatStack() { return format_stack_; }
   CTextUnit& TextUnit() { return text_unit_; }
   CStrList& ClosingMarks() { return closing_marks_; }
@@ -101,6 +106,7 @@ class CReadFile : public CParser {
   CMutWordList keywords1_;
   CMutWordList keywords2_;
   std::unique_ptr<char[]> title_;
+  std::string display_title_;
   const char* text_begin_ = nullptr;  // start of the document being read
   int32_t code_block_depth_ = 0;      // open PRE elements
   int32_t code_inline_depth_ = 0;     // open CODE, KBD, SAMP elements in the current block

@@ -134,6 +134,8 @@ void CReadFile::ReadTitle(char*& p) {
   format_stack_.Push(kFormatTitle);
   int link_state = 0;
   ScanText(t, link_state);
+  // Analysis lowercases the unit in place: the text as written is taken first.
+  if (text_unit_.Data() != nullptr) display_title_.assign(text_unit_.Data(), text_unit_.Length());
   Flush();
   const char* data = text_unit_.Data();
   const size_t n = data != nullptr ? strnlen(data, text_unit_.Capacity() + 5) : 0;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -77,6 +78,27 @@ int Main(int argc, char** argv) {
   summarize->add_flag("--design,--no-terms", no_terms,
                       "The design's own keywords, title and abstract: no multi-word terms and none of the "
                       "default mode's changes (raw output is then Parser's summary file)");
+  int64_t top_k = 0;
+  summarize->add_option("--top-k", top_k, "Show at most N keywords, the heaviest first (in either mode; not with raw)")
+      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
+  int64_t abstract_bytes = 0;
+  summarize->add_option("--abstract-bytes", abstract_bytes,
+                        "Abstract of about N bytes of the engine's GBK text (a Chinese character counts two); "
+                        "default mode only (the design's: 300 to 400)")
+      ->check(CLI::Range(int64_t{1}, int64_t{quillet::api::kMaxAbstractBytes}));
+  double abstract_ratio = 0;
+  summarize->add_option("--abstract-ratio", abstract_ratio,
+                        "Abstract of this share of the sentences (above 0, at most 1), without a byte limit; "
+                        "default mode only")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            double r = 0;
+            if (!CLI::detail::lexical_cast(text, r) || !(r > 0.0 && r <= 1.0)) {
+              return "must be a number above 0 and at most 1, not " + text;
+            }
+            return std::string();
+          },
+          "RATIO"));
   summarize->add_flag("--jsonl", sum.jsonl,
                       "Read JSON Lines records {\"id\", \"text\" or \"html\"} from standard input; write one JSON "
                       "line per record, in order, as each is done");
@@ -128,6 +150,20 @@ int Main(int argc, char** argv) {
     } else if (sum.files.empty()) {
       conflict = "summarize: files is required (or give --jsonl)";
     }
+    const bool has_bytes = summarize->get_option("--abstract-bytes")->count() > 0;
+    const bool has_ratio = summarize->get_option("--abstract-ratio")->count() > 0;
+    if (has_bytes && has_ratio) {
+      conflict = "give --abstract-bytes or --abstract-ratio, not both";
+    } else if ((has_bytes || has_ratio) && no_terms) {
+      conflict = std::string(has_bytes ? "--abstract-bytes" : "--abstract-ratio") +
+                 " applies to the default mode; the design mode's abstract keeps the design's length";
+    }
+    if (summarize->get_option("--top-k")->count() > 0) {
+      sum.top_k = static_cast<uint32_t>(top_k);
+      if (sum_format == "raw") conflict = "--top-k sets the keywords shown; --format raw writes every keyword of the summary file";
+    }
+    if (has_bytes) sum.abstract_bytes = static_cast<int32_t>(abstract_bytes);
+    if (has_ratio) sum.abstract_ratio = abstract_ratio;
     if (!conflict.empty()) {
       std::fprintf(stderr, "quillet: %s\nRun 'quillet --help' for usage.\n", conflict.c_str());
       return kUsageError;

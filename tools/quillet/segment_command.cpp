@@ -80,11 +80,17 @@ void LowercaseAscii(std::string& text) {
 }
 
 bool LineSegmenter::Segment(std::string_view gbk_line, std::vector<lexora::Token>* words) {
-  line_.assign(gbk_line.substr(0, gbk_line.find('\0')));
+  original_.assign(gbk_line.substr(0, gbk_line.find('\0')));
+  line_.assign(original_);
   LowercaseAscii(line_);
   if (!analyzer_.Analyse(line_, &tokens_).ok()) return false;
   words->clear();
-  for (const lexora::Token& t : tokens_) {
+  for (lexora::Token t : tokens_) {
+    // Lowercasing keeps every byte in place: the word's span of the line
+    // as given is the word as written.
+    if (t.has_offset() && t.offset + t.length <= original_.size() && t.length == t.word.size()) {
+      t.word = std::string_view(original_).substr(t.offset, t.length);
+    }
     if (!IsBlankWord(t.word)) words->push_back(t);
   }
   return true;

@@ -1,5 +1,6 @@
 // `quillet segment [FILE|-]`: runs the analyzer alone and prints each input
-// line's words as word/tag separated by spaces, one output line per input line.
+// line's words as word/tag separated by spaces, one output line per input
+// line, each word spelled as the input wrote it.
 #ifndef QUILLET_TOOLS_QUILLET_SEGMENT_COMMAND_H_
 #define QUILLET_TOOLS_QUILLET_SEGMENT_COMMAND_H_
 
@@ -39,8 +40,10 @@ bool IsBlankWord(std::string_view word);
 void LowercaseAscii(std::string& gbk);
 
 // The words of GBK lines, as `quillet segment` prints them: the analyzer's
-// words of the lowercased line, without words that are only blanks. One per
-// thread; borrows the model.
+// words of the line with its ASCII letters lowercased (as the summarizing
+// pipeline analyses), each given as the line wrote it ("iPhone", not
+// "iphone"), without words that are only blanks. One per thread; borrows the
+// model.
 class LineSegmenter {
  public:
   explicit LineSegmenter(const lexora::Model& model) : analyzer_(model) {}
@@ -50,7 +53,8 @@ class LineSegmenter {
 
  private:
   lexora::Analyzer analyzer_;
-  std::string line_;
+  std::string original_;  // the line as given
+  std::string line_;      // the line as analysed
   std::vector<lexora::Token> tokens_;
 };
 

@@ -61,7 +61,7 @@ class DocumentSummarizer {
       bytes = std::string();
       const api::Status status = summarizer_.Summarize(
           text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
-          {.design = !options_.terms}, &summary);
+          options_.EngineOptions(), &summary);
       if (status.code() == api::StatusCode::kOutOfMemory) return Failure(kOutOfMemory);
       if (!status.ok()) return Failure(status.message());
     }
@@ -181,8 +181,8 @@ bool IsBlankLine(std::string_view line) {
 
 }  // namespace
 
-std::string SummarizeRecord(api::Summarizer& summarizer, std::string_view line, uint64_t line_number, bool terms,
-                            std::string* error) {
+std::string SummarizeRecord(api::Summarizer& summarizer, std::string_view line, uint64_t line_number,
+                            const api::SummarizeOptions& options, std::string* error) {
   error->clear();
   const std::string where = "line " + std::to_string(line_number) + ": ";
   const nlohmann::ordered_json record = nlohmann::ordered_json::parse(line, nullptr, false);
@@ -202,8 +202,8 @@ std::string SummarizeRecord(api::Summarizer& summarizer, std::string_view line, 
   }
   api::Summary summary;
   const api::Status status =
-      summarizer.Summarize(RecordText(body.get_ref<const std::string&>(), is_html, terms),
-                           is_html ? api::DocumentType::kHtml : api::DocumentType::kText, {.design = !terms}, &summary);
+      summarizer.Summarize(RecordText(body.get_ref<const std::string&>(), is_html, !options.design),
+                           is_html ? api::DocumentType::kHtml : api::DocumentType::kText, options, &summary);
   if (!status.ok()) return ErrorRecord(*id, where + status.message(), error);
   const std::string object = FormatJsonObject(summary);  // "{...}"
   return "{\"id\":" + id->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "," + object.substr(1);
@@ -229,7 +229,7 @@ int RunSummarizeRecords(const SummarizeOptions& options, std::shared_ptr<const a
                                         SizeText(options.max_input_bytes) + ")", &error);
     } else if (!IsBlankLine(line)) {
       try {
-        output = SummarizeRecord(summarizer, line, line_number, options.terms, &error);
+        output = SummarizeRecord(summarizer, line, line_number, options.EngineOptions(), &error);
       } catch (const std::bad_alloc&) {
         output = ErrorRecord(nullptr, "line " + std::to_string(line_number) + ": out of memory", &error);
       }

@@ -31,6 +31,16 @@ struct SummarizeOptions {
   bool terms = true;               // false: single-word keywords, Parser's summary file
   uint64_t max_input_bytes = kDefaultMaxInputBytes;  // a larger document fails
   bool jsonl = false;              // records from standard input; files stay empty
+  // Keywords shown and the abstract's length, as api::SummarizeOptions has
+  // them (checked there; the abstract's length only without --design).
+  std::optional<uint32_t> top_k;
+  std::optional<int32_t> abstract_bytes;
+  std::optional<double> abstract_ratio;
+
+  // What the summarizer is asked for.
+  api::SummarizeOptions EngineOptions() const {
+    return {.design = !terms, .top_k = top_k, .abstract_bytes = abstract_bytes, .abstract_ratio = abstract_ratio};
+  }
 };
 
 // RETURNS: the exit status: 0, or 1 when any document or the output failed
@@ -48,10 +58,11 @@ int RunSummarize(const SummarizeOptions& options, std::shared_ptr<const api::Mod
 int RunSummarizeRecords(const SummarizeOptions& options, std::shared_ptr<const api::Model> model);
 
 // One --jsonl record (a line without its line end) as its output line,
-// without the line end. line_number names the line in errors. *error is the
-// reason of an error line, empty for a summary. Throws std::bad_alloc.
-std::string SummarizeRecord(api::Summarizer& summarizer, std::string_view line, uint64_t line_number, bool terms,
-                            std::string* error);
+// without the line end, summarized as `options` say. line_number names the
+// line in errors. *error is the reason of an error line, empty for a summary.
+// Throws std::bad_alloc.
+std::string SummarizeRecord(api::Summarizer& summarizer, std::string_view line, uint64_t line_number,
+                            const api::SummarizeOptions& options, std::string* error);
 
 }  // namespace quillet::cli
 

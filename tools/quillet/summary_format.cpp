@@ -89,36 +89,20 @@ std::vector<std::string> Sentences(const api::Summary& s) {
   return out;
 }
 
-// The abstract's sentences, with a space where two Latin sentences would
-// otherwise touch ("city.The" becomes "city. The").
-std::string ReadableAbstract(const api::Summary& s) {
-  std::string out;
-  for (const std::string& sentence : Sentences(s)) {
-    if (!out.empty() && static_cast<unsigned char>(out.back()) < 0x80 &&
-        static_cast<unsigned char>(sentence.front()) < 0x80) {
-      out += ' ';
-    }
-    out += sentence;
-  }
-  return out;
-}
-
-std::string AbstractText(const api::Summary& s) {
-  std::string gbk;
-  for (const api::AbstractSentence& sentence : s.abstract) gbk += sentence.text;
-  return GbkToUtf8(gbk);
-}
+// The abstract as people read it, in UTF-8 (Latin sentences joined with a
+// space, Chinese ones with nothing).
+std::string ReadableAbstract(const api::Summary& s) { return GbkToUtf8(s.ReadableAbstract()); }
 
 nlohmann::ordered_json JsonObject(const api::Summary& s) {
   nlohmann::ordered_json j;
-  const std::string title = GbkToUtf8(s.title.value_or(""));
+  const std::string title = GbkToUtf8(s.display_title.value_or(""));
   j["title"] = title.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(title);
   nlohmann::ordered_json keywords = nlohmann::ordered_json::array();
   for (const api::Keyword& k : s.keywords) {
     keywords.push_back({{"word", GbkToUtf8(k.text)}, {"weight", k.weight}, {"term", k.term}});
   }
   j["keywords"] = std::move(keywords);
-  j["abstract"] = s.abstract_block.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(AbstractText(s));
+  j["abstract"] = s.abstract_block.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(ReadableAbstract(s));
   j["sentences"] = Sentences(s);
   return j;
 }
@@ -178,7 +162,7 @@ std::string FormatHuman(const api::Summary& s, std::string_view name, bool show_
     out += name;
     out += " <==\n";
   }
-  const std::string title = TrimSpaces(GbkToUtf8(s.title.value_or("")));
+  const std::string title = TrimSpaces(GbkToUtf8(s.display_title.value_or("")));
   out += "Title:    " + (title.empty() ? std::string("(none)") : WrapText(title, kLabelWidth, kLabelWidth, width));
   out += '\n';
   const std::string keywords = KeywordLines(s, width);

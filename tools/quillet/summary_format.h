@@ -1,5 +1,7 @@
 // The two readable forms of a summary: a short report for people and one JSON
 // object for scripts. Both are UTF-8; text from the GBK summary is converted.
+// Both show the title as the page wrote it (Summary::display_title) and the
+// abstract as people read it (Summary::ReadableAbstract).
 #ifndef QUILLET_TOOLS_QUILLET_SUMMARY_FORMAT_H_
 #define QUILLET_TOOLS_QUILLET_SUMMARY_FORMAT_H_
 
@@ -17,7 +19,7 @@ std::string FormatHuman(const api::Summary& summary, std::string_view name, bool
 // One line: {"file", "title", "keywords":[{"word","weight","term"}],
 // "abstract", "sentences"}, ending in a newline. Weights are the computed
 // doubles (shortest text that reads back the same); "sentences" are the
-// abstract's sentences. title and abstract are null when absent. Always valid
+// abstract's sentences without spaces at their ends. title and abstract are null when absent. Always valid
 // JSON, whatever bytes the name or the summary hold.
 std::string FormatJson(const api::Summary& summary, std::string_view name);
 

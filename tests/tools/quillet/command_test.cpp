@@ -233,7 +233,7 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
     EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].second, nullptr));
   }
   // "我们的人民！" repeats the sentence before it: the default mode leaves it out.
-  EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one.Line two.");
+  EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one. Line two.");
   EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","Line one.","Line two."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
   EXPECT_EQ(docs[1]["keywords"].size(), 13u);
@@ -287,7 +287,7 @@ TEST_F(CommandTest, StandardInput) {
 
 TEST_F(CommandTest, SegmentKeepsTheInputEncodingAndLines) {
   const std::string utf8 = "我们的人民在中国。\r\n\nHello World 3.14";
-  const std::string want_utf8 = "我们/r 的/u 人民/n 在/p 中国/ns 。/w\r\n\nhello/nx world/nx 3.14/m";
+  const std::string want_utf8 = "我们/r 的/u 人民/n 在/p 中国/ns 。/w\r\n\nHello/nx World/nx 3.14/m";
   Result r = Run({"segment"}, {.stdin_bytes = utf8});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, want_utf8);
@@ -297,6 +297,103 @@ TEST_F(CommandTest, SegmentKeepsTheInputEncodingAndLines) {
   EXPECT_EQ(r.out, "\xCE\xD2\xC3\xC7/r\n");
   r = Run({"segment", "--output-encoding", "utf-8", Work("g.txt")});
   EXPECT_EQ(r.out, "我们/r\n");
+}
+
+// Human and JSON output show the title as the page wrote it and join Latin
+// sentences with a space; the summary file keeps the design's bytes.
+TEST_F(CommandTest, TitleAndAbstractAsPeopleReadThem) {
+  WriteFile(Work("city.html"),
+            "<html><head><title>Cycling in New York &lt;2024&gt;</title></head><body>"
+            "<p>Cycling in New York grows every year. Riders in New York like the new protected lanes. The protected "
+            "lanes in New York keep riders safe.</p><p>Parking for riders at the station helps cycling. Employers in "
+            "New York add parking and showers for riders.</p></body></html>");
+  for (const std::string mode : {"", "--design"}) {
+    SCOPED_TRACE(mode);
+    const auto run = [&](std::vector<std::string> args) {
+      if (!mode.empty()) args.insert(args.begin() + 1, mode);
+      args.push_back(Work("city.html"));
+      return Run(args);
+    };
+    Result r = run({"summarize", "-f", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["title"], "Cycling in New York <2024>");
+    const std::string abstract = doc["abstract"];
+    ASSERT_GT(doc["sentences"].size(), 1u);
+    for (size_t dot = abstract.find('.'); dot != std::string::npos; dot = abstract.find('.', dot + 1)) {
+      EXPECT_TRUE(dot + 1 == abstract.size() || abstract[dot + 1] == ' ') << abstract;
+    }
+    r = run({"summarize"});
+    EXPECT_EQ(r.out.rfind("Title:    Cycling in New York <2024>\n", 0), 0u) << r.out;
+    r = run({"summarize", "-f", "raw"});
+    // 标题：
+    EXPECT_NE(r.out.find("\r\n\r\n\xB1\xEA\xCC\xE2\xA3\xBA\r\ncycling in new york <2024>"), std::string::npos);
+  }
+  // The design's summary files stay exact.
+  const Result raw = Run({"summarize", "-f", "raw", "--design", Golden("005.htm")});
+  EXPECT_EQ(raw.out, ReadFile(Golden("005.summary")));
+}
+
+// --top-k cuts the keywords shown; --abstract-bytes and --abstract-ratio set
+// the abstract's length in the default mode, also for --jsonl records.
+TEST_F(CommandTest, KeywordsShownAndAbstractLength) {
+  const char* subjects[] = {"The bicycle lanes", "Secure parking", "The railway station", "Our employers",
+                            "Protected lanes", "The city council", "Commuters", "Safe parking"};
+  const char* predicates[] = {"changed how people travel to work in the city",
+                              "made cycling practical for most trips to work",
+                              "brought more riders to the main street every year",
+                              "cost less than a new car park near the station"};
+  std::string text;
+  for (int i = 0; i < 48; ++i) {
+    text += std::string(subjects[i % 8]) + " " + predicates[(i / 8 + i) % 4] + " in year " + std::to_string(i) + ". ";
+  }
+  WriteFile(Work("long.txt"), text);
+  const auto summary = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"summarize", "-f", "json"});
+    args.push_back(Work("long.txt"));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::json::parse(r.out);
+  };
+  const nlohmann::json usual = summary({});
+  ASSERT_GT(usual["keywords"].size(), 2u);
+  nlohmann::json first_two = usual["keywords"];
+  first_two.erase(first_two.begin() + 2, first_two.end());
+  EXPECT_EQ(summary({"--top-k", "2"})["keywords"], first_two);
+  EXPECT_EQ(summary({"--top-k", "2", "--design"})["keywords"].size(), 2u);
+  EXPECT_EQ(summary({"--top-k", "0"})["keywords"], nlohmann::json::array());
+  EXPECT_EQ(summary({"--top-k", "4000000000"})["keywords"], usual["keywords"]);
+  EXPECT_EQ(summary({"--abstract-bytes", "400"}), usual);  // the design's own length
+  const size_t usual_length = usual["abstract"].get<std::string>().size();
+  EXPECT_GT(summary({"--abstract-bytes", "2000"})["abstract"].get<std::string>().size(), usual_length + 500);
+  EXPECT_LT(summary({"--abstract-bytes", "100"})["abstract"].get<std::string>().size(), usual_length);
+  EXPECT_GT(summary({"--abstract-ratio", "0.8"})["sentences"].size(), usual["sentences"].size());
+  // Raw output in the default mode follows the length too.
+  const Result raw = Run({"summarize", "-f", "raw", "--abstract-bytes", "2000", Work("long.txt")});
+  EXPECT_GT(raw.out.size(), Run({"summarize", "-f", "raw", Work("long.txt")}).out.size() + 500);
+
+  const nlohmann::json record = {{"id", 1}, {"text", text}};
+  const Result jsonl = Run({"summarize", "--jsonl", "--top-k", "1", "--abstract-bytes", "2000"},
+                           {.stdin_bytes = record.dump() + "\n"});
+  ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+  const nlohmann::json line = nlohmann::json::parse(jsonl.out);
+  EXPECT_EQ(line["keywords"].size(), 1u);
+  EXPECT_EQ(line["abstract"], summary({"--abstract-bytes", "2000"})["abstract"]);
+}
+
+// The words keep the input's spelling; the analysis reads them lowercased,
+// so the words and tags are those of the lowercased text.
+TEST_F(CommandTest, SegmentKeepsTheInputsSpelling) {
+  const std::string text = "iPhone 和 Google 在 New York 发布。\nIPHONE\n";
+  const Result r = Run({"segment"}, {.stdin_bytes = text});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Result lower = Run({"segment"}, {.stdin_bytes = "iphone 和 google 在 new york 发布。\niphone\n"});
+  EXPECT_EQ(r.out.find("iphone"), std::string::npos) << r.out;
+  for (const char* word : {"iPhone/nx", "Google/nx", "IPHONE/nx"}) EXPECT_NE(r.out.find(word), std::string::npos) << r.out;
+  std::string lowered = r.out;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; });
+  EXPECT_EQ(lowered, lower.out);
 }
 
 TEST_F(CommandTest, SeveralFilesWithOneMissing) {
@@ -343,6 +440,17 @@ TEST_F(CommandTest, UsageErrorsExitTwo) {
       {"summarize", "--jsonl", "--format", "raw"},
       {"summarize", "--jsonl", "-j", "2"},
       {"summarize", "--jsonl", "--type", "text"},
+      {"summarize", "--top-k", "-1", "a.txt"},
+      {"summarize", "--top-k", "three", "a.txt"},
+      {"summarize", "--top-k", "3", "--format", "raw", "a.txt"},
+      {"summarize", "--abstract-bytes", "0", "a.txt"},
+      {"summarize", "--abstract-bytes", "2000000000", "a.txt"},
+      {"summarize", "--abstract-ratio", "0", "a.txt"},
+      {"summarize", "--abstract-ratio", "1.5", "a.txt"},
+      {"summarize", "--abstract-ratio", "nan", "a.txt"},
+      {"summarize", "--abstract-bytes", "500", "--abstract-ratio", "0.5", "a.txt"},
+      {"summarize", "--design", "--abstract-bytes", "500", "a.txt"},
+      {"summarize", "--no-terms", "--jsonl", "--abstract-ratio", "0.5"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no arguments)" : args.back());

@@ -1,5 +1,6 @@
 // Long lines are analysed in pieces cut where the analyzer cuts anyway: the
-// words are those of the whole line, whatever the piece size.
+// words are those of the whole line, spelled as it writes them, whatever the
+// piece size.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,9 +37,15 @@ TEST(SegmentPieces, PiecesGiveTheWordsOfTheWholeLine) {
   for (int i = 0; i < 40; ++i) {
     line += "\xCE\xD2\xC3\xC7\xB5\xC4\xC8\xCB\xC3\xF1\xA1\xA3 Line one! 3:45 \xCE\xD2\xC3\xC7\xA1\xA1\xC8\xCB\xC3\xF1\xA3\xBB";
     line += "a,b(c) \xCA\xAE\xB6\xFE\xB5\xE3\xA1\xAD\xA3\xBF?" + std::to_string(i * 7919) + "\xA3\xA1";
+    line += "iPhone\xBA\xCDGoogle New York. ";  // 和
   }
   const std::string whole = Words(segmenter, line, line.size());
   ASSERT_FALSE(whole.empty());
+  // Words keep the line's spelling, in every piece.
+  for (const char* word : {"Line/", "iPhone/", "Google/", "New/", "York/"}) {
+    EXPECT_NE(whole.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(whole.find("iphone"), std::string::npos);
   for (size_t piece : {1, 2, 5, 13, 64, 300}) {
     SCOPED_TRACE(piece);
     EXPECT_EQ(Words(segmenter, line, piece), whole);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -180,8 +181,70 @@ TEST_F(ApiTest, TermsParameterChoosesTermsOrSingleWords) {
   ExpectJsonError(client.Post("/api/summarize?terms=yes", page, "text/html"), 400);
 }
 
+// design, top_k, abstract_bytes and abstract_ratio give the command's
+// answers with its options; values it would refuse get 400.
+TEST_F(ApiTest, SummaryParametersGiveTheCommandsAnswers) {
+  const char* subjects[] = {"The bicycle lanes", "Secure parking", "The railway station", "Our employers",
+                            "Protected lanes", "The city council", "Commuters", "Safe parking"};
+  const char* predicates[] = {"changed how people travel to work in the city",
+                              "made cycling practical for most trips to work",
+                              "brought more riders to the main street every year",
+                              "cost less than a new car park near the station"};
+  std::string text;
+  for (int i = 0; i < 48; ++i) {
+    text += std::string(subjects[i % 8]) + " " + predicates[(i / 8 + i) % 4] + " in year " + std::to_string(i) + ". ";
+  }
+  const std::string path = drive_->root() + "/long.txt";
+  WriteFile(path, text);
+  auto client = Client();
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"?top_k=2", {"--top-k", "2"}},
+      {"?abstract_bytes=2000", {"--abstract-bytes", "2000"}},
+      {"?abstract_ratio=0.5", {"--abstract-ratio", "0.5"}},
+      {"?design=1&top_k=3", {"--design", "--top-k", "3"}},
+      {"?design=0&terms=1", {}},
+  };
+  for (const auto& [query, options] : cases) {
+    SCOPED_TRACE(query);
+    std::vector<std::string> args = {"summarize", "--format", "json"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(path);
+    json want = json::parse(RunProgram(args));
+    want.erase("file");
+    const auto r = client.Post(std::string("/api/summarize") + query, text, "text/plain");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    json got = json::parse(r->body);
+    got.erase("encoding");
+    got.erase("type");
+    EXPECT_EQ(got, want);
+  }
+  for (const char* query : {"?top_k=-1", "?top_k=x", "?top_k=", "?top_k=99999999999", "?abstract_bytes=0",
+                            "?abstract_bytes=1.5", "?abstract_bytes=2000000000", "?abstract_ratio=0",
+                            "?abstract_ratio=1.01", "?abstract_ratio=nan", "?abstract_ratio=",
+                            "?abstract_bytes=500&abstract_ratio=0.5", "?design=1&abstract_bytes=500",
+                            "?terms=0&abstract_ratio=0.5", "?design=yes", "?design=1&terms=1"}) {
+    SCOPED_TRACE(query);
+    ExpectJsonError(client.Post(std::string("/api/summarize") + query, text, "text/plain"), 400);
+  }
+}
+
+// The service's abstract reads as text ("...a Small City. The city also...",
+// never "City.The"), and the title keeps the page's letter case.
+TEST_F(ApiTest, LatinSentencesAreJoinedWithASpace) {
+  const auto r = Client().Post("/api/summarize", Sample("bicycle.html"), "text/html");
+  ASSERT_TRUE(r);
+  const json got = json::parse(r->body);
+  const std::string abstract = got["abstract"];
+  ASSERT_GT(got["sentences"].size(), 1u) << abstract;
+  for (size_t dot = abstract.find('.'); dot != std::string::npos; dot = abstract.find('.', dot + 1)) {
+    EXPECT_TRUE(dot + 1 == abstract.size() || abstract[dot + 1] == ' ') << abstract;
+  }
+  EXPECT_EQ(got["title"], "Cycling to Work in a Small City");
+}
+
 TEST_F(ApiTest, SegmentGivesTheCommandsWordsAndTags) {
-  const std::string text = "中国人民银行的工作\n今天是2024年3月5日。\r\nQuillet splits English words too.\n";
+  const std::string text = "中国人民银行的工作\n今天是2024年3月5日。\r\nQuillet splits English words too: iPhone.\n";
   for (const bool gbk : {false, true}) {
     SCOPED_TRACE(gbk ? "GBK" : "UTF-8");
     const std::string body = gbk ? Gbk(text) : text;
@@ -198,7 +261,7 @@ TEST_F(ApiTest, SegmentGivesTheCommandsWordsAndTags) {
     std::vector<std::string> items_got;
     for (const json& w : got["words"]) items_got.push_back(w["word"].get<std::string>() + "/" + w["tag"].get<std::string>());
     EXPECT_EQ(items_got, want);
-    EXPECT_FALSE(got["words"].empty());
+    EXPECT_NE(std::find(items_got.begin(), items_got.end(), "iPhone/nx"), items_got.end());
   }
 }
 

@@ -5,7 +5,10 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <new>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <variant>
@@ -70,6 +73,48 @@ std::optional<std::string> QueryParam(std::string_view query, std::string_view n
   return std::nullopt;
 }
 
+// A whole number of the query, or nullopt when the text is anything else.
+std::optional<uint64_t> WholeNumber(std::string_view text) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The summarizer's options that a summarize request's query asks for:
+// design=0|1 (or terms=1|0, its older name), top_k, abstract_bytes,
+// abstract_ratio. RETURNS: the reason they are refused, or an empty string.
+std::string SummaryOptionsOf(std::string_view query, api::SummarizeOptions* options) {
+  const std::optional<std::string> design = QueryParam(query, "design");
+  const std::optional<std::string> terms = QueryParam(query, "terms");
+  if (design && *design != "0" && *design != "1") return "the design parameter must be 0 or 1";
+  if (terms && *terms != "0" && *terms != "1") return "the terms parameter must be 0 or 1";
+  if (design && terms && (*design == "1") == (*terms == "1")) return "design=1 is terms=0: give one of them";
+  options->design = (design && *design == "1") || (terms && *terms == "0");
+  if (const std::optional<std::string> top_k = QueryParam(query, "top_k")) {
+    const std::optional<uint64_t> n = WholeNumber(*top_k);
+    if (!n || *n > UINT32_MAX) return "top_k must be a whole number from 0 to " + std::to_string(UINT32_MAX);
+    options->top_k = static_cast<uint32_t>(*n);
+  }
+  if (const std::optional<std::string> bytes = QueryParam(query, "abstract_bytes")) {
+    const std::optional<uint64_t> n = WholeNumber(*bytes);
+    if (!n || *n < 1 || *n > static_cast<uint64_t>(api::kMaxAbstractBytes)) {
+      return "abstract_bytes must be a whole number from 1 to " + std::to_string(api::kMaxAbstractBytes);
+    }
+    options->abstract_bytes = static_cast<int32_t>(*n);
+  }
+  if (const std::optional<std::string> ratio = QueryParam(query, "abstract_ratio")) {
+    double r = 0;
+    const auto [end, error] = std::from_chars(ratio->data(), ratio->data() + ratio->size(), r);
+    if (ratio->empty() || error != std::errc() || end != ratio->data() + ratio->size()) {
+      return "abstract_ratio must be a number above 0 and at most 1";
+    }
+    options->abstract_ratio = r;
+  }
+  const api::Status status = api::CheckSummarizeOptions(*options);
+  return status.ok() ? std::string() : status.message();
+}
+
 Answer Json(int status, std::string body) {
   Answer a;
   a.status = status;
@@ -88,7 +133,7 @@ void TrimAfter(size_t request_bytes) {
 struct ApiCall {
   std::string content_type;
   std::string type;  // ?type=, for summarize
-  bool terms = true;
+  api::SummarizeOptions options;  // checked when the header came
   std::vector<std::pair<std::string, std::string>> headers;  // CORS
 };
 
@@ -98,7 +143,7 @@ Answer WithHeaders(Answer a, const ApiCall& call) {
 }
 
 void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
-  auto read = ReadDocument(body, call.content_type, call.type, call.terms);
+  auto read = ReadDocument(body, call.content_type, call.type, !call.options.design);
   body = std::string();
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
     reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
@@ -108,7 +153,7 @@ void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& re
   api::Summary summary;
   const bool html = doc.kind == cli::DocKind::kHtml;
   const api::Status status = engine.summarizer.Summarize(
-      doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, {.design = !call.terms}, &summary);
+      doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, call.options, &summary);
   doc.text.bytes = std::string();
   if (status.code() == api::StatusCode::kOutOfMemory) {
     reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
@@ -262,8 +307,9 @@ std::optional<Answer> HttpService::OnHeader(const Request& request) {
       if (type && !type->empty() && *type != "html" && *type != "text") {
         return Error(400, "type must be html or text", &request);
       }
-      const std::optional<std::string> terms = QueryParam(request.query, "terms");
-      if (terms && *terms != "0" && *terms != "1") return Error(400, "the terms parameter must be 0 or 1", &request);
+      api::SummarizeOptions options;
+      const std::string refused = SummaryOptionsOf(request.query, &options);
+      if (!refused.empty()) return Error(400, refused, &request);
     }
     return std::nullopt;  // read the body
   }
@@ -292,7 +338,7 @@ void HttpService::OnBody(const Request& request, std::string body, std::shared_p
   const bool summarize = request.path == "/api/summarize";
   if (summarize) {
     call.type = QueryParam(request.query, "type").value_or("");
-    call.terms = QueryParam(request.query, "terms").value_or("1") != "0";
+    SummaryOptionsOf(request.query, &call.options);  // checked in OnHeader
   }
   engines_.Submit([call = std::move(call), body = std::move(body), reply = std::move(reply),
                    summarize](Engine& engine) mutable {

@@ -1,6 +1,8 @@
 // The service's routes, on the HTTP server (http_server.h) and the engines
 // (engine_threads.h):
-//   POST /api/summarize   HTML or text in, JSON summary out
+//   POST /api/summarize   HTML or text in, JSON summary out; the query may
+//                         give type=html|text, design=0|1 (or terms=1|0),
+//                         top_k=N, abstract_bytes=N or abstract_ratio=R
 //   POST /api/segment     text in, JSON words and tags out (sent while made)
 //   OPTIONS /api/...      CORS preflight
 //   GET /healthz          the engines' state
