@@ -16,7 +16,8 @@ inline constexpr int32_t kAbstractMaxLength = 400;
 inline constexpr int32_t kAbstractMinLength = 300;
 
 // What a summary gives. kDesign: the design's own keywords, title and
-// abstract, the summary file Parser() writes. kDefault: multi-word terms, and
+// abstract, the summary file Parser() writes. kDefault: multi-word terms,
+// English key phrases in place of their words, and
 // an abstract that is never empty while the document has a sentence.
 enum class SummaryMode { kDesign, kDefault };
 
