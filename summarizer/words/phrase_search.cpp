@@ -28,7 +28,8 @@ constexpr int kLongestCompound = 4;  // words of one compound
 constexpr size_t kListed = 30;       // the keyword block shows at most 30 entries
 
 // Verbs and fillers of expository prose that the stop words leave out; a
-// phrase never holds one standing alone (a compound may: "lattice-based").
+// phrase never holds one standing alone (a compound may: "lattice-based"),
+// nor an adverb (written "-ally", "-ously", ...).
 constexpr const char* kProseWords[] = {
     "achieve", "apply",   "based",     "compare",     "conclude", "demonstrate", "describe", "develop",
     "discuss", "evaluate", "examine",  "explain",     "improve",  "increase",    "introduce", "investigate",
@@ -43,6 +44,15 @@ bool IsLatinWord(const CWord* word) {
 
 bool IsHyphen(const CWord* word) {
   return std::strcmp(word->Tag(), "/w") == 0 && word->Length() == 1 && word->Text()[0] == '-';
+}
+
+// Whether the written form ends with one of `endings` and is longer than it.
+bool WrittenEnds(const CWord* word, std::initializer_list<std::string_view> endings) {
+  const std::string_view written(word->surface.Text(), static_cast<size_t>(word->surface.Length()));
+  for (std::string_view ending : endings) {
+    if (written.size() > ending.size() + 1 && written.ends_with(ending)) return true;
+  }
+  return false;
 }
 
 // The prose words as the word keys hold them (stemmed), made once.
@@ -105,7 +115,8 @@ class PhraseSearch {
     auto [it, added] = content_.try_emplace(word, false);
     if (added) {
       it->second = word->Length() > 1 && !(stopWords_ != nullptr && stopWords_->IsStopWord(word->Text())) &&
-                   ProseKeys().count(std::string(word->Text(), word->Length())) == 0;
+                   ProseKeys().count(std::string(word->Text(), word->Length())) == 0 &&
+                   !WrittenEnds(word, {"ally", "ously", "ively", "ently", "fully", "ately", "edly", "ingly"});
     }
     return it->second;
   }
@@ -138,6 +149,10 @@ class PhraseSearch {
     for (size_t start = 0; start < run_.size(); ++start) {
       for (size_t n = 1; n <= kLongestPhrase && start + n <= run_.size(); ++n) {
         if (n == 1 && run_[start].size() == 1) continue;
+        // A phrase ends in a noun, not in a word written as a past tense
+        // ("speed" is no past tense).
+        const CWord* last = run_[start + n - 1].back();
+        if (run_[start + n - 1].size() == 1 && WrittenEnds(last, {"ed"}) && !WrittenEnds(last, {"eed"})) continue;
         key_.clear();
         parts_.clear();
         for (size_t u = start; u < start + n; ++u) {

@@ -241,7 +241,7 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   EXPECT_EQ(docs[0]["abstract"], "我们的人民。我们的人民！Line one.Line two.");
   EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","我们的人民！","Line one.","Line two."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
-  EXPECT_EQ(docs[1]["keywords"].size(), 8u);
+  EXPECT_EQ(docs[1]["keywords"].size(), 9u);
   EXPECT_EQ(docs[1]["file"], Golden("005.htm"));
 
   r = Run({"summarize", Golden("003.txt")});
