@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
-def read_set(path):
+def read_set(path, separator="；"):
     docs, cur, body = [], None, []
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -34,7 +34,7 @@ def read_set(path):
             if line.startswith("title:"):
                 cur = {"title": line[6:].strip()}
             elif line.startswith("keywords:"):
-                cur["keywords"] = [k.strip() for k in line[9:].split("；") if k.strip()]
+                cur["keywords"] = [k.strip() for k in line[9:].split(separator) if k.strip()]
             elif line.strip():
                 body.append(line.strip())
             elif cur is not None and body:

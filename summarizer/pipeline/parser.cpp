@@ -13,11 +13,12 @@ constexpr const char* kInputPath = "c:\\MyHtmlFile.htm";
 
 // Candidates, then admitted and weighted keywords, in the order the later
 // stages rely on (tags are split before anything reads them).
-void FindKeywords(CReadFile& doc) {
+void FindKeywords(CReadFile& doc, bool default_mode) {
   doc.Words().CollectWords(&doc.Keywords1(), 0);
   doc.Keywords1().BuildTerms(&doc.Words());
   doc.Keywords2().SetMinimumCount(doc.Keywords1().MinimumCount());
   doc.Words().CollectAccepted(&doc.Keywords2());
+  if (default_mode) doc.Keywords2().AddPhrases(&doc.Words(), doc.Sentences());
 }
 
 // The blocks of the document just read. The keyword block goes first: ranking
@@ -25,7 +26,7 @@ void FindKeywords(CReadFile& doc) {
 // block and no ranking.
 void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, const AbstractLength& length,
                  api::Summary* summary) {
-  FindKeywords(doc);
+  FindKeywords(doc, default_mode);
   if (document_has_bytes) doc.Keywords2().AppendKeywordBlock(&summary->keyword_block, &summary->keywords);
   if (doc.Title() != nullptr) {
     summary->title = doc.Title();

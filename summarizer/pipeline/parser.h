@@ -25,7 +25,8 @@ struct AbstractLength {
 };
 
 // What a summary gives. kDesign: the design's own keywords, title and
-// abstract, the summary file Parser() writes. kDefault: multi-word terms, and
+// abstract, the summary file Parser() writes. kDefault: multi-word terms,
+// English key phrases in place of their words, and
 // an abstract that is never empty while the document has a sentence.
 enum class SummaryMode { kDesign, kDefault };
 

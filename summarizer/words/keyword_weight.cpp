@@ -53,6 +53,8 @@ double KeywordWeight(const CWord& word, int32_t total) {
 
 }  // namespace
 
+double CMutWordList::WeightOf(const CWord& word, int32_t total) { return KeywordWeight(word, total); }
+
 bool CMutWordList::Accept(CWord* word, int32_t total) {
   if (word == nullptr || word->count < minCount_) return false;
   if (!HasKeywordTag(*word)) return false;

@@ -23,6 +23,7 @@ namespace quillet {
 // is not a file that opens). The keyword block is written only then.
 bool DocumentHasBytes(const char* path);
 
+class CAllSentences;
 class CAllWords;
 class CStopWords;
 
@@ -47,9 +48,28 @@ class CMutWordList : public CWordList {
   // off every entry's key, sets the minimum count from words->Total() and,
   // when switched on, runs the multi-word term search: recurring runs of two or
   // three words in the sentences of each head word become "/term" words (added
-  // to `words`, spliced into the sentence word lists, not added to this list).
+  // to `words`, spliced into the sentence word lists, not added to this list);
+  // runs of Latin words alone are left to AddPhrases.
   // Off by default, so only single words are keywords.
   void BuildTerms(CAllWords* words);
+
+  // English key phrases (the default mode; after the keywords are admitted):
+  // runs of Latin content words between stop words, punctuation and other
+  // words in `sentences` give candidate phrases of one to three units (a
+  // unit is a word or a hyphenated compound; one unit only when a compound).
+  // A phrase weighs the sum over its words of the word's keyword weight times
+  // the square root of the share of the word's occurrences inside the phrase.
+  // Ranks the list, then walks words and phrases by weight: each word is
+  // listed once, alone or in the first phrase that holds it, so an item with
+  // a word listed before stays out (the list shows "neural networks", not
+  // also "neural" or "networks"). Listed phrases become "/term" words added
+  // to `words` while fewer than 30 items are listed; the sentences and the
+  // words' weights, which the abstract reads, stay as they are. A list
+  // without Latin runs is only ranked.
+  void AddPhrases(CAllWords* words, const CAllSentences& sentences);
+
+  // The keyword weight Accept gives `word` in a document of `total` words.
+  static double WeightOf(const CWord& word, int32_t total);
 
   // Merges entries that share a word text (the earlier takes the later's
   // positive weight; the later's becomes 0), then sorts by weight, highest

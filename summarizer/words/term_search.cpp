@@ -1,6 +1,7 @@
 // The multi-word term search of keyword list 1 (switched on by SetTermSearch;
 // off in Parser). Runs of two or three adjacent words that recur in the head
-// word's sentences become one "/term" word, spliced into those sentences.
+// word's sentences become one "/term" word, spliced into those sentences
+// (runs of Latin words alone are the English phrase search's).
 #include <algorithm>
 #include <compare>
 #include <cstdint>
@@ -219,6 +220,7 @@ class TermSearch {
       const int64_t n = Places({parts[0], second, third}, s);
       if (n < static_cast<int64_t>(minCount_)) continue;
       if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
+      if (AllLatin(parts, length)) continue;  // English runs are the phrase search's
       CWord* last = parts[length - 1];
       if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
       if (IsStopText(last, length == 3 ? third : second)) continue;
@@ -239,6 +241,13 @@ class TermSearch {
     if (i >= stopByText_.size()) stopByText_.resize(i + 1, kNotLookedUp);
     if (stopByText_[i] == kNotLookedUp) stopByText_[i] = stopWords_->IsStopWord(word->Text()) ? 1 : 0;
     return stopByText_[i] == 1;
+  }
+
+  static bool AllLatin(CWord* const* parts, int length) {
+    for (int k = 0; k < length; ++k) {
+      if (!BeginsLatin(parts[k]) || !EndsLatin(parts[k])) return false;
+    }
+    return true;
   }
 
   static bool HoldsPunctuation(CWord* const* parts, int length) {

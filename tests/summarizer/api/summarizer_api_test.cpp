@@ -3,8 +3,10 @@
 // many threads on one model, and load failures reported with a reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +171,51 @@ TEST_F(SummarizerApi, DefaultModeAbstractsAreNeverEmpty) {
       EXPECT_EQ(got.substr(0, 400), c.text.substr(0, 400));
     }
   }
+}
+
+// English key phrases come in the default mode only, each standing for its
+// words: no two keywords share a word. The design mode keeps single words.
+TEST_F(SummarizerApi, EnglishPhrasesOnlyInTheDefaultMode) {
+  const std::string text =
+      "Session recommendation with graph neural networks. Session recommendation predicts the next item "
+      "from a short session. We learn item embeddings with graph neural networks, and an attention layer "
+      "combines the session preference with the last click. The attention layer and the graph neural "
+      "networks both improve session recommendation on e-commerce logs.";
+  auto words_of = [](const std::string& keyword) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : keyword + " ") {
+      if (c == ' ' || c == '-') {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return words;
+  };
+  api::Summarizer summarizer(model_);
+  api::Summary design, summary;
+  ASSERT_TRUE(summarizer.Summarize(text, api::DocumentType::kText, {.design = true}, &design).ok());
+  ASSERT_TRUE(summarizer.Summarize(text, api::DocumentType::kText, {}, &summary).ok());
+  for (const api::Keyword& k : design.keywords) {
+    EXPECT_FALSE(k.term) << k.text;
+    EXPECT_EQ(words_of(k.text).size(), 1u) << k.text;
+  }
+  std::map<std::string, std::string> owner;  // each word, and the keyword it stands in
+  bool saw_phrase = false;
+  for (const api::Keyword& k : summary.keywords) {
+    const std::vector<std::string> words = words_of(k.text);
+    saw_phrase |= k.term && words.size() > 1;
+    for (const std::string& word : words) {
+      const auto [it, added] = owner.emplace(word, k.text);
+      EXPECT_TRUE(added) << "\"" << word << "\" in both \"" << it->second << "\" and \"" << k.text << "\"";
+    }
+  }
+  EXPECT_TRUE(saw_phrase);
+  EXPECT_NE(std::find_if(summary.keywords.begin(), summary.keywords.end(),
+                         [](const api::Keyword& k) { return k.text == "graph neural networks"; }),
+            summary.keywords.end());
 }
 
 TEST(SummarizerApiLoad, FailuresComeBackWithAReason) {

@@ -149,13 +149,15 @@ TEST(TermSearchTest, EarlierTermNestsInALaterOne) {
   EXPECT_EQ(doc.Find(outer)->termBase, 3.5);
 }
 
+// Latin parts are joined with a space inside a mixed run; a run of Latin
+// words alone is left to the English phrase search.
 TEST(TermSearchTest, LatinPartsAreJoinedWithASpace) {
   Document doc;
-  for (int i = 0; i < 2; ++i) doc.Sentence({"neural/nx", "networks/nx", ",/w"});
+  for (int i = 0; i < 2; ++i) doc.Sentence({kDeep + "/n", "neural/nx", "networks/nx", ",/w"});
   doc.Build(true);
-  CWord* term = doc.Find("neural networks");
+  CWord* term = doc.Find(kDeep + "neural networks");
   ASSERT_NE(term, nullptr);
-  EXPECT_EQ(doc.Lists()[1], "neural networks|,");
+  EXPECT_EQ(doc.Lists()[1], kDeep + "neural networks|,");
 }
 
 TEST(TermSearchTest, RejectedRuns) {
@@ -173,6 +175,7 @@ TEST(TermSearchTest, RejectedRuns) {
       {"text already a word", {kData + "/n", kHandle + "/vn"}, "", {kData + kHandle + "/n"}},
       {"loose pair", {kWang + "/n", kMing + "/n"}, "", {kWang + "/n", kStudy + "/v", kWang + "/n", kGrow + "/v"}},
       {"numeral head", {"3/m", kMing + "/n"}, "", {}},
+      {"Latin words alone", {"neural/nx", "networks/nx", ",/w"}, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

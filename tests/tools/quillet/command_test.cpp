@@ -220,31 +220,39 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   while (std::getline(lines, line)) docs.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_TRUE(docs[0]["title"].is_null());
-  // Weights are the computed doubles, which the summary file prints to six places.
+  // Weights are the computed doubles, which the summary file prints to six places;
+  // an English phrase is a term.
   ASSERT_EQ(docs[0]["keywords"].size(), 2u);
-  const std::pair<const char*, const char*> want_keywords[] = {{"line", "1.689266"}, {"人民", "0.955044"}};
+  struct WantKeyword {
+    const char* word;
+    const char* weight;
+    bool term;
+  };
+  const WantKeyword want_keywords[] = {{"line one", "2.039124", true}, {"人民", "0.955044", false}};
   for (size_t i = 0; i < 2; ++i) {
     const nlohmann::json& k = docs[0]["keywords"][i];
-    EXPECT_EQ(k["word"], want_keywords[i].first);
-    EXPECT_EQ(k["term"], false);
+    EXPECT_EQ(k["word"], want_keywords[i].word);
+    EXPECT_EQ(k["term"], want_keywords[i].term);
     char six[32];
     std::snprintf(six, sizeof six, "%.6f", k["weight"].get<double>());
-    EXPECT_STREQ(six, want_keywords[i].second);
-    EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].second, nullptr));
+    EXPECT_STREQ(six, want_keywords[i].weight);
+    EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].weight, nullptr));
   }
   // "我们的人民！" repeats the sentence before it: the default mode leaves it out.
   EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one. Line two.");
   EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","Line one.","Line two."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
-  EXPECT_EQ(docs[1]["keywords"].size(), 13u);
+  EXPECT_EQ(docs[1]["keywords"].size(), 9u);
   EXPECT_EQ(docs[1]["file"], Golden("005.htm"));
 
   r = Run({"summarize", Golden("003.txt")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Title:    (none)\n"
-            "Keywords: line 1.689, 人民 0.955\n"
-            "Abstract: 我们的人民。Line one. Line two.\n");
+            "Keywords: line one 2.039, 人民 0.955
+"
+            "Abstract: 我们的人民。Line one. Line two.
+");
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
@@ -254,12 +262,12 @@ TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
   WriteFile(Work("bom.txt"), "\xEF\xBB\xBF" + k003Utf8);
   for (const char* name : {"u.txt", "bom.txt"}) {
     SCOPED_TRACE(name);
-    const Result r = Run({"summarize", "-f", "raw", Work(name)});
+    const Result r = Run({"summarize", "-f", "raw", "--design", Work(name)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, want);
   }
   // A GBK file named as UTF-8 loses its Chinese: the choice is honoured.
-  const Result forced = Run({"summarize", "-f", "raw", "--encoding", "utf-8", Golden("003.txt")});
+  const Result forced = Run({"summarize", "-f", "raw", "--design", "--encoding", "utf-8", Golden("003.txt")});
   EXPECT_EQ(forced.status, 0);
   EXPECT_NE(forced.out, want);
 }
