@@ -20,8 +20,12 @@ double CWordList::Score(SentenceEnding* ending) const {
     if (std::strcmp(tag, "/w") == 0) {
       end = SentenceEnding::kPunctuated;
     } else {
-      end = std::strcmp(tag, "/nx") == 0 || std::strcmp(tag, "/m") == 0 ? SentenceEnding::kWestern
-                                                                         : SentenceEnding::kChinese;
+      // A term (the default mode's) ends as its last part does.
+      const bool western_term = std::strcmp(tag, CWord::kTermTag) == 0 && word->Length() > 0 &&
+                                static_cast<unsigned char>(word->Text()[word->Length() - 1]) < 0x80;
+      end = std::strcmp(tag, "/nx") == 0 || std::strcmp(tag, "/m") == 0 || western_term
+                ? SentenceEnding::kWestern
+                : SentenceEnding::kChinese;
       sum += word->weight;
     }
   }

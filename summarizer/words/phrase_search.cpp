@@ -26,6 +26,7 @@ namespace {
 constexpr int kLongestPhrase = 3;   // units (a hyphenated compound is one unit)
 constexpr int kLongestCompound = 4;  // words of one compound
 constexpr size_t kListed = 30;       // the keyword block shows at most 30 entries
+constexpr size_t kShortestList = 10;  // phrases may fill a shorter list up to this
 
 // Verbs and fillers of expository prose that the stop words leave out; a
 // phrase never holds one standing alone (a compound may: "lattice-based"),
@@ -149,10 +150,16 @@ class PhraseSearch {
     for (size_t start = 0; start < run_.size(); ++start) {
       for (size_t n = 1; n <= kLongestPhrase && start + n <= run_.size(); ++n) {
         if (n == 1 && run_[start].size() == 1) continue;
-        // A phrase ends in a noun, not in a word written as a past tense
-        // ("speed" is no past tense).
-        const CWord* last = run_[start + n - 1].back();
-        if (run_[start + n - 1].size() == 1 && WrittenEnds(last, {"ed"}) && !WrittenEnds(last, {"eed"})) continue;
+        // A past tense after a word of the run makes a clause, not a noun
+        // phrase ("employers added showers", and so "added showers"); at the
+        // run's start it is a participle ("supervised learning"). "speed" is
+        // no past tense.
+        bool past_tense = false;
+        for (size_t u = std::max<size_t>(start, 1); u < start + n; ++u) {
+          const CWord* word = run_[u].back();
+          past_tense = past_tense || (run_[u].size() == 1 && WrittenEnds(word, {"ed"}) && !WrittenEnds(word, {"eed"}));
+        }
+        if (past_tense) continue;
         key_.clear();
         parts_.clear();
         for (size_t u = start; u < start + n; ++u) {
@@ -229,7 +236,11 @@ void CMutWordList::AddPhrases(CAllWords* words, const CAllSentences& sentences) 
   // item with a word already listed stays out.
   std::unordered_set<const CWord*> taken;
   std::vector<CWord*> kept;
+  // The list stays as long as the single words' list (ten at least): phrases
+  // take the places of weaker words rather than lengthen it.
+  const size_t limit = std::max<size_t>(static_cast<size_t>(Size()), kShortestList);
   for (const Item& item : items) {
+    if (kept.size() >= limit) break;
     if (item.word != nullptr) {
       if (taken.insert(item.word).second) kept.push_back(item.word);
       continue;

@@ -24,18 +24,24 @@ TEST(SentenceScoreTest, LastEntryDecidesEndingAndWhetherItCounts) {
     const char* last_tag;
     SentenceEnding ending;
     double score;  // the first entry weighs 1.0, the last 2.0
+    const char* last_text = "";
   };
   const Case cases[] = {
       {"/w", SentenceEnding::kPunctuated, 1.0}, {"/nx", SentenceEnding::kWestern, 3.0},
       {"/m", SentenceEnding::kWestern, 3.0},    {"/n", SentenceEnding::kChinese, 3.0},
       {"/mq", SentenceEnding::kChinese, 3.0},   {"", SentenceEnding::kChinese, 3.0},
+      // A term ends as its last part: "iphone 手机", "手机 iphone"
+      {"/term", SentenceEnding::kChinese, 3.0, "iphone\xCA\xD6\xBB\xFA"},
+      {"/term", SentenceEnding::kWestern, 3.0, "\xCA\xD6\xBB\xFAiphone"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.last_tag);
+    SCOPED_TRACE(std::string(c.last_tag) + " " + c.last_text);
     SentenceDoc doc;
     CWordList list;
     list.Add(doc.Word("/w", 1.0), 0);  // punctuation inside a sentence counts
-    list.Add(doc.Word(c.last_tag, 2.0), 0);
+    CWord* last = doc.Word(c.last_tag, 2.0);
+    last->Set(c.last_text, 0);
+    list.Add(last, 0);
     SentenceEnding ending = SentenceEnding::kPunctuated;
     EXPECT_EQ(list.Score(&ending), c.score);
     EXPECT_EQ(ending, c.ending);

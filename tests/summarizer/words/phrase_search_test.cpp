@@ -2,6 +2,8 @@
 // break where they should, and a list without Latin runs is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -108,6 +110,35 @@ TEST(PhraseSearchTest, StrongWordKeepsItsPhrasesOut) {
   for (const std::string& text : texts) EXPECT_EQ(text.find(' '), std::string::npos) << text;
 }
 
+// Phrases take the places of weaker words: the list is no longer than the
+// single words' list, or ten entries when that is shorter.
+TEST(PhraseSearchTest, PhrasesDoNotLengthenTheList) {
+  auto fill = [](Document& doc, int strong) {
+    for (int i = 0; i < strong; ++i) {
+      const std::string word = "strong" + std::string(1, static_cast<char>('a' + i)) + "/nx";
+      for (int n = 0; n < 3; ++n) doc.Sentence({word, "./w"});
+    }
+    for (int i = 0; i < 12; ++i) {
+      const std::string a = "left" + std::string(1, static_cast<char>('a' + i)) + "/nx";
+      const std::string b = "right" + std::string(1, static_cast<char>('a' + i)) + "/nx";
+      doc.Sentence({a, b, "./w"});
+    }
+  };
+  for (int strong : {3, 14}) {
+    SCOPED_TRACE(strong);
+    Document words, phrases;
+    fill(words, strong);
+    fill(phrases, strong);
+    const size_t single = words.Keywords(false).size();
+    ASSERT_EQ(single, static_cast<size_t>(strong));
+    const std::vector<api::Keyword> listed = phrases.Keywords(true);
+    EXPECT_EQ(listed.size(), std::max<size_t>(single, 10));
+    size_t terms = 0;
+    for (const api::Keyword& k : listed) terms += k.term ? 1 : 0;
+    EXPECT_EQ(terms, listed.size() - single);  // phrases fill the short list only
+  }
+}
+
 // Where runs break and join, one sentence each (single words occur once, so
 // only phrases are listed).
 TEST(PhraseSearchTest, RunsBreakAtStopWordsMarksAndOtherWords) {
@@ -124,6 +155,9 @@ TEST(PhraseSearchTest, RunsBreakAtStopWordsMarksAndOtherWords) {
       {"verb of prose", {"propose/nx", "graph/nx", "networks/nx"}, {"graph networks"}},
       {"adverb", {"graph/nx", "internally/nx", "networks/nx"}, {}},
       {"past tense at the end", {"council/nx", "painted/nx"}, {}},
+      {"past tense after a word", {"employers/nx", "added/nx", "showers/nx"}, {}},
+      {"participle first", {"supervised/nx", "learning/nx"}, {"supervised learning"}},
+      {"participle after a word", {"we/nx", "trained/nx", "models/nx"}, {}},
       {"noun in -eed at the end", {"wind/nx", "speed/nx"}, {"wind speed"}},
       {"hyphen joins a compound", {"e/nx", "-/w", "commerce/nx", "logs/nx"}, {"e-commerce logs"}},
       {"compound alone", {"code/nx", "-/w", "switching/nx", "./w"}, {"code-switching"}},
