@@ -249,10 +249,8 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "Title:    (none)\n"
-            "Keywords: line one 2.039, 人民 0.955
-"
-            "Abstract: 我们的人民。Line one. Line two.
-");
+            "Keywords: line one 2.039, 人民 0.955\n"
+            "Abstract: 我们的人民。Line one. Line two.\n");
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
