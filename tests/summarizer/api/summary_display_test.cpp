@@ -11,6 +11,7 @@
 
 #include "quillet/summarizer.h"
 #include "tests/summarizer/pipeline/pipeline_fixture.h"
+#include "tests/support/sample_texts.h"
 
 namespace quillet {
 namespace {
@@ -102,22 +103,7 @@ TEST_F(SummaryDisplay, AbstractJoinedAsTextReads) {
 }
 
 // A page of many sentences, long enough for abstracts of several lengths.
-// 48 sentences that share a few words each but never repeat one another (the
-// default mode leaves out a sentence that says again what a chosen one says).
-std::string LongText() {
-  const char* nouns[] = {"riders", "lanes", "station", "council", "employers", "parking",
-                         "showers", "lockers", "commuters", "streets", "buses", "trains"};
-  const char* verbs[] = {"changed", "improved", "doubled", "reduced", "welcomed", "funded", "studied"};
-  const char* adjectives[] = {"new", "secure", "busy", "quiet", "narrow"};
-  const char* places[] = {"the harbour", "the museum", "the market", "the hospital", "the school",
-                          "the bridge", "the stadium", "the library", "the airport", "the river", "the park"};
-  std::string text;
-  for (int i = 0; i < 48; ++i) {
-    text += std::string("The ") + adjectives[i % 5] + " " + nouns[i % 12] + " " + verbs[i % 7] + " the " +
-            nouns[(i * 5 + 3) % 12] + " near " + places[i % 11] + " in year " + std::to_string(i) + ". ";
-  }
-  return text;
-}
+std::string LongText() { return quillet::testing::VariedEnglishSentences(48); }
 
 size_t AbstractBytes(const api::Summary& s) {
   size_t n = 0;

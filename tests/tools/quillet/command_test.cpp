@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/temp_drive.h"
+#include "tests/support/sample_texts.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
-  const std::string want = Run({"summarize", "-f", "raw", Golden("003.txt")}).out;
+  const std::string want = ReadFile(Golden("003.summary"));
   ASSERT_FALSE(want.empty());
   WriteFile(Work("u.txt"), k003Utf8);
   WriteFile(Work("bom.txt"), "\xEF\xBB\xBF" + k003Utf8);
@@ -343,16 +344,7 @@ TEST_F(CommandTest, TitleAndAbstractAsPeopleReadThem) {
 // --top-k cuts the keywords shown; --abstract-bytes and --abstract-ratio set
 // the abstract's length in the default mode, also for --jsonl records.
 TEST_F(CommandTest, KeywordsShownAndAbstractLength) {
-  const char* subjects[] = {"The bicycle lanes", "Secure parking", "The railway station", "Our employers",
-                            "Protected lanes", "The city council", "Commuters", "Safe parking"};
-  const char* predicates[] = {"changed how people travel to work in the city",
-                              "made cycling practical for most trips to work",
-                              "brought more riders to the main street every year",
-                              "cost less than a new car park near the station"};
-  std::string text;
-  for (int i = 0; i < 48; ++i) {
-    text += std::string(subjects[i % 8]) + " " + predicates[(i / 8 + i) % 4] + " in year " + std::to_string(i) + ". ";
-  }
+  const std::string text = quillet::testing::VariedEnglishSentences(48);
   WriteFile(Work("long.txt"), text);
   const auto summary = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"summarize", "-f", "json"});
