@@ -47,6 +47,7 @@ void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, Summar
     auto text = std::make_unique<char[]>(bytes.size() + 1);
     bytes.copy(text.get(), bytes.size());
     text[bytes.size()] = '\0';
+    doc.SetSpaceAfterReference(mode == SummaryMode::kDefault);
     doc.ReadDocument(text.get(), type);
   }
   doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);

@@ -57,6 +57,11 @@ class CReadFile : public CParser {
   // the "&" itself; moves p past what it used.
   void ReadEntity(const char*& p);
 
+  // The default mode reads a space that follows a character reference after
+  // a space ("Tom &amp; Jerry"); the design's reading drops it ("Tom &Jerry").
+  // Off at construction; stays as set until changed.
+  void SetSpaceAfterReference(bool keep) { space_after_reference_ = keep; }
+
   // The per-document reset: title, sentences, word statistics, format stack,
   // text unit and keyword lists back to their state after construction.
   void ClearDocument();
@@ -76,6 +81,7 @@ class CReadFile : public CParser {
 
  private:
   void SetUp();  // the construction shared by both constructors
+  bool space_after_reference_ = false;
   // Sentence-end rules shared by both readers.
   bool PointEndsSentence(const char* p) const;
   // Stores the mark at p and, unless a quote is open, the unit holds a

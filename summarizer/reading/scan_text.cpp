@@ -70,6 +70,9 @@ void CReadFile::ScanText(const char*& p, int& link_state) {
     }
     if (b == '&') {
       ReadEntity(p);
+      // A reference that stored text other than a space ends the space run.
+      const CTextUnit& unit = text_unit_;
+      if (space_after_reference_ && unit.Length() > 0 && unit.Data()[unit.Length() - 1] != ' ') space_run = 0;
       continue;
     }
     if (b == '.' && !PointEndsSentence(p)) {

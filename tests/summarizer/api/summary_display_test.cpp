@@ -74,6 +74,31 @@ TEST_F(SummaryDisplay, TitleAsThePageWroteIt) {
   EXPECT_FALSE(text.display_title);
 }
 
+// A space after a character reference that follows a space stays in the
+// default mode; the design's reading drops it.
+TEST_F(SummaryDisplay, SpaceAfterAReference) {
+  const std::string page =
+      "<html><head><title>Tom &amp; Jerry</title></head><body><p>Salt &amp; pepper are cheap. "
+      "Spaces &nbsp; stay as they were.</p></body></html>";
+  struct Case {
+    bool design;
+    std::string shown;
+    std::string in_file;
+  };
+  const Case cases[] = {{false, "Tom & Jerry", "tom & jerry"}, {true, "Tom &Jerry", "tom &jerry"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.design);
+    const api::Summary s = Summarize(page, api::DocumentType::kHtml, {.design = c.design});
+    ASSERT_TRUE(s.title && s.display_title);
+    EXPECT_EQ(*s.display_title, c.shown);
+    EXPECT_EQ(*s.title, c.in_file);
+  }
+  // A space from a reference does not start a run of its own.
+  const api::Summary s = Summarize(page, api::DocumentType::kHtml, {});
+  EXPECT_NE(s.abstract_block.find("Salt & pepper are cheap.Spaces  stay as they were."), std::string::npos)
+      << s.abstract_block;
+}
+
 // Latin sentences are joined with a space, Chinese ones with nothing; a
 // two-byte character whose second byte is ASCII still ends a Chinese
 // sentence; spaces at the ends of sentences go, and so do empty sentences.
