@@ -35,6 +35,17 @@ bool IsFunctionTag(const char* tag) {
   return false;
 }
 
+// A heading: a few words the document did not end with a mark (the
+// abstract completes it). It names a subject; it does not say anything.
+bool IsHeading(const CWordList& words) {
+  constexpr int32_t kLongestHeading = 8;  // word entries
+  if (words.Size() >= kLongestHeading) return false;
+  int32_t last = words.Head();
+  for (int32_t i = last; i != CWordList::kNone; i = words.Next(i)) last = i;
+  const CWord* word = words.Entry(last).word;
+  return word != nullptr && std::strcmp(word->Tag(), "/w") != 0;
+}
+
 struct Candidate {
   uint32_t index = 0;      // in the sentence list
   int32_t length = 0;
@@ -80,7 +91,7 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
       if (words == nullptr || words->Size() < 2) continue;
       if (IsBoilerplate(s.Text())) continue;
       const std::string_view text(s.Text(), static_cast<size_t>(s.Length()));
-      if (pass == 0 && (s.InCodeMarkup() || ReadsAsCode(text))) continue;
+      if (pass == 0 && (s.InCodeMarkup() || ReadsAsCode(text) || IsHeading(*words))) continue;
       ContentWords(*words, is_content, &content);
       Candidate c;
       c.index = i;

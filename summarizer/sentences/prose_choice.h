@@ -33,8 +33,9 @@ struct ProseChoice {
 // Chooses the abstract among `sentences` (document order, the first being the
 // document's first sentence; final marks completed). A candidate has two word
 // entries or more, is not boilerplate, does not repeat an earlier text, and
-// is prose: not read inside code markup and not reading as code. When no
-// candidate is prose, code sentences are candidates after all.
+// is prose: not read inside code markup, not reading as code, and not a
+// heading (fewer than eight word entries and no closing mark in the
+// document). When no candidate is prose, the others are candidates after all.
 // Words that are stop words (`stop_words`, may be null) or carry a function
 // tag count neither for a sentence's content nor for repetition.
 // Takes O(n log n + n * k) for n sentences and k chosen, plus the sentences

@@ -113,5 +113,28 @@ TEST_F(DefaultAbstract, LeavesOutARepeatedSentence) {
   EXPECT_EQ(summary.abstract[0].index, 1u);  // the first sentence after the title
 }
 
+// Headings name a subject without saying anything: the page's heading (its
+// title again) and a short unpunctuated subheading are not abstract
+// sentences while there is prose; a heading alone still gives an abstract.
+TEST_F(DefaultAbstract, LeavesOutHeadings) {
+  const std::string page =
+      "<html><head><title>Harbour bridge opens</title></head><body>"
+      "<h1>Harbour bridge opens</h1>"
+      "<p>The new harbour bridge in Dunmore opened to traffic on Monday after four years of building work.</p>"
+      "<h2>What drivers say</h2>"
+      "<p>Drivers who crossed the bridge on the first morning said the trip to town took ten minutes.</p>"
+      "<p>Ferry services across the harbour will stop at the end of the month.</p>"
+      "</body></html>";
+  const api::Summary summary = Summarize(page, false);
+  ASSERT_FALSE(summary.abstract.empty());
+  EXPECT_FALSE(AbstractHolds(summary, "Harbour bridge opens"));
+  EXPECT_FALSE(AbstractHolds(summary, "What drivers say"));
+  EXPECT_TRUE(AbstractHolds(summary, "The new harbour bridge in Dunmore opened"));
+
+  const api::Summary heading_only =
+      Summarize("<html><body><h1>Harbour bridge opens</h1></body></html>", false);
+  EXPECT_FALSE(heading_only.abstract.empty());
+}
+
 }  // namespace
 }  // namespace quillet
