@@ -239,9 +239,10 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
     EXPECT_STREQ(six, want_keywords[i].weight);
     EXPECT_NE(k["weight"].get<double>(), std::strtod(want_keywords[i].weight, nullptr));
   }
-  // "我们的人民！" repeats the sentence before it: the default mode leaves it out.
-  EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one. Line two.");
-  EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","Line one.","Line two."])"));
+  // "我们的人民！" repeats the sentence before it, and "Line two", without a
+  // closing mark, reads as a heading: the default mode leaves both out.
+  EXPECT_EQ(docs[0]["abstract"], "我们的人民。Line one.");
+  EXPECT_EQ(docs[0]["sentences"], nlohmann::json::parse(R"(["我们的人民。","Line one."])"));
   EXPECT_EQ(docs[1]["title"], "十记者用");
   EXPECT_EQ(docs[1]["keywords"].size(), 9u);
   EXPECT_EQ(docs[1]["file"], Golden("005.htm"));
@@ -251,7 +252,7 @@ TEST_F(CommandTest, JsonAndHumanReadTheSummary) {
   EXPECT_EQ(r.out,
             "Title:    (none)\n"
             "Keywords: line one 2.039, 人民 0.955\n"
-            "Abstract: 我们的人民。Line one. Line two.\n");
+            "Abstract: 我们的人民。Line one.\n");
 }
 
 TEST_F(CommandTest, Utf8InputGivesTheSameSummaryAsGbk) {
