@@ -185,14 +185,8 @@ bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
-      // ASCII passes through, eight bytes at a time where it runs on.
-      uint64_t eight;
-      while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0)) {
-        std::memcpy(o + at, &eight, 8);
-        at += 8;
-        p += 8;
-      }
-      while (p < end && *p < 0x80) o[at++] = static_cast<char>(*p++);
+      o[at++] = static_cast<char>(b);
+      ++p;
       continue;
     }
     uint32_t cp;
@@ -229,14 +223,8 @@ bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out) {
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
-      // ASCII passes through, eight bytes at a time where it runs on.
-      uint64_t eight;
-      while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0)) {
-        std::memcpy(o + at, &eight, 8);
-        at += 8;
-        p += 8;
-      }
-      while (p < end && *p < 0x80) o[at++] = static_cast<char>(*p++);
+      o[at++] = static_cast<char>(b);
+      ++p;
       continue;
     }
     if (b < kFirstLead || b >= kFirstLead + kLeads || end - p < 2 || p[1] < kFirstTrail ||
