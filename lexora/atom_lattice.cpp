@@ -51,7 +51,7 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
-                     WordLattice& lattice) {
+                     LogCountMemo& log_count, WordLattice& lattice) {
   lattice.Clear();
   const int count = atoms.count();
   char word[kMaxWordBytes + 1];
@@ -65,9 +65,11 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     size_t length = first.size();
     std::memcpy(word, first.data(), length);
     word[length] = '\0';
+    PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
-      // FindPrefix, and GetTags when its entry is the word itself.
-      const PrefixLookup found = dictionary.LookUpPrefix(word, tags, kMaxWordTags);
+      // FindPrefix, and GetTags when its entry is the word itself; each word
+      // extends the one before it.
+      const PrefixLookup found = dictionary.LookUpLonger(word, length, walk, tags, kMaxWordTags);
       if (found.entry == nullptr) break;
       if (found.is_word) {
         if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
@@ -75,7 +77,7 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
         int64_t total = 0;
         for (int t = 0; t < n; ++t) total += tags[t].frequency;
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
-                        UnknownWordCost() - LogCount(total), n == 1 ? tags[0].tag : 0);
+                        UnknownWordCost() - log_count(total), n == 1 ? tags[0].tag : 0);
       }
       if (j < count) {
         const std::string_view next = atoms.Atom(j);

@@ -4,6 +4,7 @@
 #define QUILLET_LEXORA_ATOM_LATTICE_H_
 
 #include "lexora/atom_spans.h"
+#include "lexora/costs.h"
 #include "lexora/dictionary.h"
 #include "lexora/lattice.h"
 
@@ -13,8 +14,9 @@ namespace quillet {
 // atom while FindPrefix reports an entry; words longer than kMaxWordBytes
 // are never tried. After a number, 年 or 月 followed by one of 末内中底前间初
 // is not a word, and nothing longer from that atom is tried.
+// log_count is the caller's working state for the word costs.
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
-                     WordLattice& lattice);
+                     LogCountMemo& log_count, WordLattice& lattice);
 
 }  // namespace quillet
 

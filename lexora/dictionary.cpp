@@ -120,6 +120,25 @@ uint32_t FirstNotBelow(uint32_t count, const Below& below) {
   return low;
 }
 
+// FirstNotBelow over entries [from, count), all entries before from being
+// below: probes at from, from + 1, from + 3, ... until one is not below, then
+// bisects the last gap, so a near answer costs a few probes.
+template <class Below>
+uint32_t GallopFirstNotBelow(uint32_t from, uint32_t count, const Below& below) {
+  uint32_t low = from;
+  uint32_t high = count;
+  for (uint32_t span = 1;; span *= 2) {
+    const uint32_t probe = low + span - 1;
+    if (probe >= count) break;
+    if (!below(probe)) {
+      high = probe;
+      break;
+    }
+    low = probe + 1;
+  }
+  return low + FirstNotBelow(high - low, [&](uint32_t i) -> uint32_t { return below(low + i); });
+}
+
 bool ParseInt(const char** p, int32_t* out) {
   const char* s = *p;
   while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
@@ -473,11 +492,16 @@ int LexDictionary::GetTags(const char* word, TagFreq* out, int capacity) const {
 }
 
 const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
-                                         size_t* rest_length_out, int64_t* file_index) const {
+                                         size_t* rest_length_out, int64_t* file_index,
+                                         uint32_t from, uint32_t* low_out,
+                                         size_t known_rest_length) const {
   const uint32_t key = KeyOf(rest);
   // The key's bytes are the first ones of rest, zero after its end.
-  const size_t rest_length = (key & 0xFF) != 0 ? 4 + std::strlen(rest + 4)
-                                               : (key == 0 ? 0 : 4 - std::countr_zero(key) / 8);
+  const size_t rest_length =
+      known_rest_length != kUnknownLength
+          ? known_rest_length
+          : (key & 0xFF) != 0 ? 4 + std::strlen(rest + 4)
+                              : (key == 0 ? 0 : 4 - std::countr_zero(key) / 8);
   *rest_length_out = rest_length;
   *file_index = -1;
   const WordEntry* entries = entries_ + bucket.first;
@@ -505,7 +529,9 @@ const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
       if (long_rest && k == key) return std::strcmp(entries[i].Text() + 4, rest + 4) < 0;
       return k < key;
     };
-    const uint32_t low = FirstNotBelow(count, below);
+    const uint32_t low = from == 0 ? FirstNotBelow(count, below)
+                                   : GallopFirstNotBelow(std::min(from, count), count, below);
+    if (low_out != nullptr) *low_out = low;
     if (low < count && begins_with_rest(low)) found = low;
   } else {
     for (uint32_t i = 0; i < count; ++i) {
@@ -541,19 +567,49 @@ PrefixLookup LexDictionary::LookUpPrefix(const char* text, TagFreq* tags, int ca
   size_t rest_length = 0;
   int64_t file_index = -1;
   found.entry = PrefixIn(*bucket, rest, &rest_length, &file_index);
-  if (found.entry == nullptr) return found;
+  CompleteLookUp(*bucket, text, rest, rest_length, file_index, found, tags, capacity);
+  return found;
+}
+
+PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
+                                         TagFreq* tags, int capacity) const {
+  PrefixLookup found;
+  const int index = BucketIndex(text);
+  if (index < 1 || index >= bucket_count_) {
+    walk = PrefixWalk{};
+    return found;
+  }
+  const Bucket& bucket = buckets_[index];
+  // A text of two bytes or more shares its first two, and so its bucket,
+  // with every text that extends it.
+  const uint32_t from = walk.bucket == index ? walk.low : 0;
+  const char* rest = Remainder(text);
+  size_t rest_length = 0;
+  int64_t file_index = -1;
+  uint32_t low = 0;
+  found.entry = PrefixIn(bucket, rest, &rest_length, &file_index, from, &low,
+                         static_cast<size_t>(text + length - rest));
+  walk.bucket = length >= 2 ? index : -1;
+  walk.low = low;
+  CompleteLookUp(bucket, text, rest, rest_length, file_index, found, tags, capacity);
+  return found;
+}
+
+void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const char* rest,
+                                   size_t rest_length, int64_t file_index, PrefixLookup& found,
+                                   TagFreq* tags, int capacity) const {
+  if (found.entry == nullptr) return;
   // The entry begins with rest, so over its stored length it equals rest
   // when that length is not longer or its text ends right after rest.
   found.is_word = found.entry->length <= rest_length || found.entry->Text()[rest_length] == '\0';
-  if (!found.is_word) return found;
+  if (!found.is_word) return;
   // In an ordered bucket a file entry that spells rest is the first equal to
   // it, where the binary search of GetTags would also end.
-  if (file_index >= 0 && bucket->sorted) {
-    found.tag_count = CollectTags(*bucket, file_index, rest, tags, capacity);
+  if (file_index >= 0 && bucket.sorted) {
+    found.tag_count = CollectTags(bucket, file_index, rest, tags, capacity);
   } else {
     found.tag_count = GetTags(text, tags, capacity);
   }
-  return found;
 }
 
 size_t LexDictionary::MemoryUsage() const {

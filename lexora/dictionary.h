@@ -51,6 +51,14 @@ struct PrefixLookup {
   int tag_count = 0;
 };
 
+// Where a walk of look-ups over ever longer texts stands (LookUpLonger): the
+// search for a text that extends the last one starts where the last ended.
+// A value-initialised walk starts afresh.
+struct PrefixWalk {
+  int32_t bucket = -1;  // bucket of the last text when it had two bytes or more
+  uint32_t low = 0;     // its first file entry not below the last remainder
+};
+
 // Most pairs GetTags hands out: further tags of a word are dropped.
 inline constexpr int kMaxWordTags = 19;
 // Tag argument of Find and its queries meaning "any tag".
@@ -122,6 +130,13 @@ class LexDictionary {
   // FindPrefix, and when the entry found is the text itself, GetTags (text,
   // tags, capacity) from the place the search ended, without searching again.
   PrefixLookup LookUpPrefix(const char* text, TagFreq* tags, int capacity) const;
+  // LookUpPrefix (text, tags, capacity) for a text of length bytes (its
+  // terminator at text[length]) that extends the text of walk's last call,
+  // or for any text with a fresh walk; the walk moves on to text. In an
+  // ordered bucket the search takes time logarithmic in the distance from
+  // the last text's place, not in the bucket size.
+  PrefixLookup LookUpLonger(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
+                            int capacity) const;
 
   int32_t bucket_count() const { return bucket_count_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
@@ -139,9 +154,16 @@ class LexDictionary {
   const WordEntry* BisectFile(const Bucket& bucket, const char* rest, int32_t tag) const;
   const WordEntry* FindAdded(const Bucket& bucket, const char* rest, int32_t tag) const;
   // FindPrefix within the bucket; *file_index gets the entry's index among the
-  // bucket's file entries, or -1 for an added entry or none.
+  // bucket's file entries, or -1 for an added entry or none. In an ordered
+  // bucket the search starts at file entry from, all entries before it being
+  // below rest, and *low gets the first entry not below rest.
   const WordEntry* PrefixIn(const Bucket& bucket, const char* rest, size_t* rest_length,
-                            int64_t* file_index) const;
+                            int64_t* file_index, uint32_t from = 0, uint32_t* low = nullptr,
+                            size_t known_rest_length = kUnknownLength) const;
+  static constexpr size_t kUnknownLength = ~size_t{0};
+  // LookUpPrefix's last steps, once PrefixIn has found entry.
+  void CompleteLookUp(const Bucket& bucket, const char* text, const char* rest, size_t rest_length,
+                      int64_t file_index, PrefixLookup& found, TagFreq* tags, int capacity) const;
   // The pairs of GetTags: file entries from first (the first file entry equal
   // to rest, or -1 for none) while equal, then the added ones.
   int CollectTags(const Bucket& bucket, int64_t first, const char* rest, TagFreq* out,

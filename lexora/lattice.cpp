@@ -6,16 +6,7 @@ namespace quillet {
 
 WordLattice::WordLattice() : in_(kLatticeVertices) {}
 
-void WordLattice::AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag) {
-  if (end >= kLatticeVertices || start >= end) return;
-  max_end_ = std::max(max_end_, end);
-  max_start_ = std::max(max_start_, start);
-  std::vector<InEdge>& list = in_[end];
-  used_ = std::max(used_, end + 1);
-  if (list.empty() || list.back().start < start) {
-    list.push_back(InEdge{start, tag, cost});
-    return;
-  }
+void WordLattice::PlaceEdge(std::vector<InEdge>& list, uint32_t start, double cost, int32_t tag) {
   // Starts mostly arrive in ascending order: search from the back.
   size_t i = list.size();
   while (i > 0 && list[i - 1].start > start) --i;

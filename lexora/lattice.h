@@ -35,7 +35,18 @@ class WordLattice {
   // Raises the maxima; replaces the cost and tag of an existing edge or
   // inserts a new one. Edges whose end is not below kLatticeVertices, or
   // whose start is not below their end, cannot be held and are ignored.
-  void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag);
+  void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag) {
+    if (end >= kLatticeVertices || start >= end) return;
+    if (end > max_end_) max_end_ = end;
+    if (start > max_start_) max_start_ = start;
+    if (end >= used_) used_ = end + 1;
+    std::vector<InEdge>& list = in_[end];
+    if (list.empty() || list.back().start < start) {
+      list.push_back(InEdge{start, tag, cost});
+      return;
+    }
+    PlaceEdge(list, start, cost, tag);
+  }
   // RETURNS: true and the edge's cost and tag, or false with kNoEdgeCost and 0.
   bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag) const;
   void Clear();
@@ -50,6 +61,9 @@ class WordLattice {
   uint32_t max_start() const { return max_start_; }
 
  private:
+  // AddEdge for an edge that does not go after the last of its list.
+  static void PlaceEdge(std::vector<InEdge>& list, uint32_t start, double cost, int32_t tag);
+
   std::vector<std::vector<InEdge>> in_;  // by end vertex
   uint32_t max_end_ = 0;
   uint32_t max_start_ = 0;

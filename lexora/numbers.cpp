@@ -27,11 +27,36 @@ class PairTable {
   std::bitset<65536> bits_;
 };
 
+// The two-byte characters that can begin a text passing a test: a text
+// whose first character is two bytes and not among them fails there.
+struct FirstPairs {
+  std::bitset<65536> digit_number;
+  std::bitset<65536> chinese_numeral;
+};
+
 struct PairTables {
   PairTable points{kNumberPoints};
   PairTable suffixes{kNumberSuffixes};
   PairTable numerals{kNumerals};
   PairTable prefixes{kNumeralPrefixes};
+  FirstPairs first;
+
+  PairTables() {
+    for (size_t pair = 0; pair < 65536; ++pair) {
+      const char text[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
+      const std::string_view ch(text, 2);
+      // IsDigitNumber's first step: a sign (found anywhere in its set), a
+      // full-width digit, a point or a suffix.
+      const bool wide_digit = static_cast<unsigned char>(text[0]) == 0xA3 &&
+                              static_cast<unsigned char>(text[1]) >= 0xB0 &&
+                              static_cast<unsigned char>(text[1]) <= 0xB9;
+      first.digit_number[pair] = kNumberSigns.find(ch) != std::string_view::npos || wide_digit ||
+                                 points.Has(ch) || suffixes.Has(ch);
+      // IsChineseNumeral's: a numeral, a prefix, or the start of the fraction link.
+      first.chinese_numeral[pair] =
+          numerals.Has(ch) || prefixes.Has(ch) || ch == kFractionLink.substr(0, 2);
+    }
+  }
 };
 
 const PairTables& Tables() {
@@ -82,10 +107,20 @@ struct FirstBytes {
 };
 constexpr FirstBytes kFirstBytes;
 
+size_t PairIndex(std::string_view text) {
+  return static_cast<size_t>(static_cast<unsigned char>(text[0])) << 8 |
+         static_cast<unsigned char>(text[1]);
+}
+
 }  // namespace
 
 bool IsDigitNumber(std::string_view text) {
   if (!text.empty() && !kFirstBytes.digit_number[static_cast<unsigned char>(text[0])]) return false;
+  // A first character of two bytes that no first step takes.
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) >= 0x80 &&
+      !Tables().first.digit_number[PairIndex(text)]) {
+    return false;
+  }
   size_t i = 0;
   if (!text.empty() && kNumberSigns.find(text.substr(0, CharAt(text, 0))) != std::string_view::npos) {
     i = CharAt(text, 0);
@@ -107,6 +142,7 @@ bool IsDigitNumber(std::string_view text) {
 bool IsChineseNumeral(std::string_view text) {
   if (!text.empty() && !kFirstBytes.chinese_numeral[static_cast<unsigned char>(text[0])]) return false;
   const PairTables& tables = Tables();
+  if (text.size() >= 2 && !tables.first.chinese_numeral[PairIndex(text)]) return false;
   for (size_t i = 0; i < text.size();) {
     if (text.substr(i, 4) == kFractionLink) {
       i += 4;

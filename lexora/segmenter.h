@@ -9,6 +9,7 @@
 
 #include "lexora/atom_spans.h"
 #include "lexora/atoms.h"
+#include "lexora/costs.h"
 #include "lexora/dictionary.h"
 #include "lexora/lattice.h"
 #include "lexora/path_finder.h"
@@ -61,6 +62,7 @@ class Segmenter {
   ZeroedBlock<PathSet> paths_;
   ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths
   int candidate_count_ = 0;
+  LogCountMemo log_count_;
 };
 
 }  // namespace quillet

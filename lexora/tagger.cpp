@@ -26,7 +26,7 @@ void PosTagger::FillWord(Position& position, const WordItem& word,
     const int count = dictionary.GetTags(word.text, tags, kMaxWordTags);
     for (int t = 0; t < count; ++t) {
       const int index = model.TagIndex(tags[t].tag);
-      position.slot[n++] = Slot{tags[t].tag, model.TagCost(index) - LogCount(tags[t].frequency),
+      position.slot[n++] = Slot{tags[t].tag, model.TagCost(index) - log_count_(tags[t].frequency),
                                 0, tags[t].frequency, index};
     }
     // Without any pair the dictionary does not hold the word.
@@ -119,7 +119,7 @@ void PosTagger::Apply(CandidateResult& result, int c, const LexDictionary& dicti
 // - a word tagged from its GetTags pairs is held iff it has pairs, and its
 //   count is the pair's when the chosen tag occurs once among all its pairs.
 double PosTagger::ChosenCost(const Position& position, const WordItem& word,
-                             const LexDictionary& dictionary) const {
+                             const LexDictionary& dictionary) {
   if (position.word_tag > 0) return word.cost;
   if (position.word_tag == kNoSlot) return word.cost;  // not in the dictionary
   if (position.word_tag == 0 && position.count < kMaxWordTags) {
@@ -132,10 +132,10 @@ double PosTagger::ChosenCost(const Position& position, const WordItem& word,
       }
       found = t;
     }
-    if (found >= 0) return UnknownWordCost() - LogCount(position.slot[found].frequency);
+    if (found >= 0) return UnknownWordCost() - log_count_(position.slot[found].frequency);
   }
   if (!dictionary.Contains(word.text, kAnyTag)) return word.cost;
-  return UnknownWordCost() - LogCount(dictionary.Frequency(word.text, word.tag));
+  return UnknownWordCost() - log_count_(dictionary.Frequency(word.text, word.tag));
 }
 
 void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictionary,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "lexora/costs.h"
 #include "lexora/dictionary.h"
 #include "lexora/tag_context_model.h"
 #include "lexora/word_item.h"
@@ -57,7 +58,7 @@ class PosTagger {
 
   // The cost of a word under its chosen tag, as the dictionary gives it.
   double ChosenCost(const Position& position, const WordItem& word,
-                    const LexDictionary& dictionary) const;
+                    const LexDictionary& dictionary);
 
   // Fills positions 1.. from word c; RETURNS the next c (-1 when done).
   int FillChunk(const CandidateResult& result, int c, const LexDictionary& dictionary,
@@ -70,6 +71,7 @@ class PosTagger {
   Position positions_[kChunkPositions];
   int used_ = 0;  // positions in use
   int32_t chosen_[kChunkPositions + 1];
+  LogCountMemo log_count_;
 };
 
 }  // namespace quillet

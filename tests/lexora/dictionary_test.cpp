@@ -217,6 +217,25 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
           EXPECT_EQ(pairs[t].frequency, want_pairs[t].frequency);
         }
       }
+
+      // A walk over the text's prefixes, one byte longer each time (through
+      // one-byte texts, whose bucket the next step leaves), answers as
+      // LookUpPrefix does at every step.
+      PrefixWalk walk;
+      for (size_t length = 1; length <= text.size(); ++length) {
+        const std::string prefix = text.substr(0, length);
+        TagFreq walked[kMaxWordTags];
+        TagFreq direct[kMaxWordTags];
+        const PrefixLookup step = dict_.LookUpLonger(prefix.c_str(), length, walk, walked, kMaxWordTags);
+        const PrefixLookup alone = dict_.LookUpPrefix(prefix.c_str(), direct, kMaxWordTags);
+        ASSERT_EQ(step.entry, alone.entry) << "text " << text << " length " << length;
+        ASSERT_EQ(step.is_word, alone.is_word);
+        ASSERT_EQ(step.tag_count, alone.tag_count);
+        for (int t = 0; t < step.tag_count; ++t) {
+          EXPECT_EQ(walked[t].tag, direct[t].tag);
+          EXPECT_EQ(walked[t].frequency, direct[t].frequency);
+        }
+      }
     }
   }
 }

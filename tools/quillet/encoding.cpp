@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/quillet/gbk_tables.h"
+
 namespace quillet::cli {
 namespace {
 
@@ -135,7 +137,7 @@ std::string BlankLoneEuro(std::string gbk) {
   return gbk;
 }
 
-std::string Utf8ToGbk(std::string_view utf8) {
+std::string IconvUtf8ToGbk(std::string_view utf8) {
   Converter cd("GBK", "UTF-8");
   if (!cd.ok()) return std::string(utf8);
   return BlankLoneEuro(cd.Convert(utf8, [](std::string& out, std::string_view rest) -> size_t {
@@ -144,6 +146,11 @@ std::string Utf8ToGbk(std::string_view utf8) {
     if (len == 0 && IsValidUtf8Prefix(rest)) return rest.size();  // cut off at the end
     return len == 0 ? 1 : len;
   }));
+}
+
+// Plain lines through the tables, the others through iconv.
+std::string Utf8ToGbk(std::string_view utf8) {
+  return ConvertLines(utf8, AppendPlainUtf8AsGbk, IconvUtf8ToGbk);
 }
 
 std::optional<std::string> ToUtf8From(std::string_view text, const std::string& charset) {
@@ -163,6 +170,19 @@ bool LooksLikeUtf8(std::string_view text) {
   size_t multi = 0;
   size_t bad = 0;
   for (size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    // Three-byte sequences whose lead rules out overlong forms and surrogates.
+    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && text.size() - i >= 3 &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+      ++multi;
+      i += 3;
+      continue;
+    }
     const size_t len = Utf8SequenceLength(text, i);
     if (len == 0) {
       if (text.size() - i < 4 && IsValidUtf8Prefix(text.substr(i))) break;
@@ -353,13 +373,21 @@ GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html
   return text;
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
+namespace {
+
+std::string IconvGbkToUtf8(std::string_view gbk) {
   Converter cd("UTF-8", "GBK");
   if (!cd.ok()) return std::string(gbk);
   return cd.Convert(gbk, [](std::string& out, std::string_view) -> size_t {
     out += kReplacementUtf8;
     return 1;
   });
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) {
+  return ConvertLines(gbk, AppendPlainGbkAsUtf8, IconvGbkToUtf8);
 }
 
 }  // namespace quillet::cli

@@ -1,0 +1,253 @@
+#include "tools/quillet/gbk_tables.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace quillet::cli {
+namespace {
+
+constexpr int kFirstLead = 0x81;
+constexpr int kLeads = 0xFE - kFirstLead + 1;
+constexpr int kFirstTrail = 0x40;
+constexpr int kTrails = 0xFE - kFirstTrail + 1;
+
+struct Tables {
+  // The code point (BMP, above 0x7F) of each two-byte GBK character, 0 when
+  // iconv does not decode it to one such character.
+  uint16_t to_unicode[kLeads][kTrails] = {};
+  // The GBK bytes (lead in the high byte) that iconv writes for a code point,
+  // 0 when it writes anything but one two-byte character.
+  uint16_t to_gbk[0x10000] = {};
+  bool usable = false;
+};
+
+// Runs iconv over input made of units laid end to end (unit i begins at
+// starts[i]; starts has one more entry, the end), skipping a unit that it
+// cannot convert. RETURNS: the output of each unit ("" for one skipped), or
+// nothing when the output cannot be told apart unit by unit (each unit must
+// give exactly one output character, its length told by output_length).
+template <class OutputLength>
+std::vector<std::string> ConvertUnits(const char* to, const char* from, const std::string& input,
+                                      const std::vector<size_t>& starts,
+                                      const OutputLength& output_length) {
+  std::vector<std::string> result(starts.size() - 1);
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(input.size() * 4 + 16, '\0');
+  size_t unit = 0;  // the unit at the input position
+  char* in = const_cast<char*>(input.data());
+  size_t in_left = input.size();
+  bool ok = true;
+  while (in_left > 0 && ok) {
+    char* o = out.data();
+    size_t o_left = out.size();
+    const size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+    // Hand out the output, one character a unit, up to the input position.
+    const size_t at = static_cast<size_t>(in - input.data());
+    const char* p = out.data();
+    const char* p_end = o;
+    while (unit + 1 < starts.size() && starts[unit + 1] <= at) {
+      const size_t n = p < p_end ? output_length(*p) : 0;
+      if (n == 0 || p + n > p_end) {
+        ok = false;
+        break;
+      }
+      result[unit++].assign(p, n);
+      p += n;
+    }
+    if (p != p_end) ok = false;
+    if (r != static_cast<size_t>(-1) || !ok || errno == E2BIG) continue;
+    // The unit at the input position cannot be converted: skip it.
+    if (unit + 1 >= starts.size() || starts[unit] != at) {
+      ok = false;
+      break;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const size_t skip = starts[unit + 1] - at;
+    in += skip;
+    in_left -= skip;
+    ++unit;
+  }
+  iconv_close(cd);
+  if (!ok || unit != starts.size() - 1) return {};
+  return result;
+}
+
+size_t Utf8Length(char lead) {
+  const auto b = static_cast<unsigned char>(lead);
+  if (b < 0x80) return 1;
+  if (b >= 0xC0 && b < 0xE0) return 2;
+  if (b >= 0xE0 && b < 0xF0) return 3;
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  return 0;
+}
+
+size_t GbkLength(char lead) { return static_cast<unsigned char>(lead) > 0x80 ? 2 : 1; }
+
+uint32_t DecodeUtf8(const std::string& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  switch (s.size()) {
+    case 1: return p[0];
+    case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    default: return 0x110000;
+  }
+}
+
+void Fill(Tables& t) {
+  // ASCII must pass through both ways unchanged.
+  std::string ascii;
+  std::vector<size_t> ascii_starts;
+  for (int b = 1; b < 0x80; ++b) {
+    ascii_starts.push_back(ascii.size());
+    ascii += static_cast<char>(b);
+  }
+  ascii_starts.push_back(ascii.size());
+  for (const char* from_to : {"GBK", "UTF-8"}) {
+    const bool from_gbk = std::strcmp(from_to, "GBK") == 0;
+    const std::vector<std::string> same =
+        ConvertUnits(from_gbk ? "UTF-8" : "GBK", from_to, ascii, ascii_starts,
+                     [](char) -> size_t { return 1; });
+    if (same.size() != ascii_starts.size() - 1) return;
+    for (size_t i = 0; i < same.size(); ++i) {
+      if (same[i] != ascii.substr(i, 1)) return;
+    }
+  }
+
+  // Every two-byte GBK character, decoded.
+  std::string gbk;
+  std::vector<size_t> starts;
+  for (int lead = kFirstLead; lead < kFirstLead + kLeads; ++lead) {
+    for (int trail = kFirstTrail; trail < kFirstTrail + kTrails; ++trail) {
+      starts.push_back(gbk.size());
+      gbk += static_cast<char>(lead);
+      gbk += static_cast<char>(trail);
+    }
+  }
+  starts.push_back(gbk.size());
+  const std::vector<std::string> decoded = ConvertUnits("UTF-8", "GBK", gbk, starts, Utf8Length);
+  if (decoded.size() != starts.size() - 1) return;
+
+  // Each character found, encoded back: what iconv writes for it.
+  std::string utf8;
+  std::vector<size_t> utf8_starts;
+  std::vector<uint32_t> points;
+  std::vector<bool> seen(0x10000);
+  for (const std::string& d : decoded) {
+    const uint32_t cp = DecodeUtf8(d);
+    if (d.empty() || cp < 0x80 || cp > 0xFFFF || seen[cp]) continue;
+    seen[cp] = true;
+    utf8_starts.push_back(utf8.size());
+    utf8 += d;
+    points.push_back(cp);
+  }
+  utf8_starts.push_back(utf8.size());
+  const std::vector<std::string> encoded = ConvertUnits("GBK", "UTF-8", utf8, utf8_starts, GbkLength);
+  if (encoded.size() != points.size()) return;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::string& e = encoded[i];
+    if (e.size() != 2 || static_cast<unsigned char>(e[0]) < kFirstLead) continue;
+    const auto lead = static_cast<unsigned char>(e[0]);
+    const auto trail = static_cast<unsigned char>(e[1]);
+    t.to_gbk[points[i]] = static_cast<uint16_t>(lead << 8 | trail);
+  }
+  for (int i = 0; i < kLeads * kTrails; ++i) {
+    const uint32_t cp = DecodeUtf8(decoded[i]);
+    if (decoded[i].empty() || cp < 0x80 || cp > 0xFFFF) continue;
+    t.to_unicode[i / kTrails][i % kTrails] = static_cast<uint16_t>(cp);
+  }
+  t.usable = true;
+}
+
+const Tables& GetTables() {
+  static const std::unique_ptr<Tables> tables = [] {
+    auto t = std::make_unique<Tables>();
+    Fill(*t);
+    return t;
+  }();
+  return *tables;
+}
+
+}  // namespace
+
+bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  size_t at = out.size();
+  out.resize(at + utf8.size());  // GBK is never longer than UTF-8
+  char* o = out.data();
+  const Tables* tables = nullptr;
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      o[at++] = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    uint32_t cp;
+    if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      cp = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+      p += 3;
+    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+      p += 2;
+    } else {
+      return false;
+    }
+    if (tables == nullptr) {
+      tables = &GetTables();
+      if (!tables->usable) return false;
+    }
+    const uint16_t code = tables->to_gbk[cp];
+    if (code == 0) return false;
+    o[at++] = static_cast<char>(code >> 8);
+    o[at++] = static_cast<char>(code & 0xFF);
+  }
+  out.resize(at);
+  return true;
+}
+
+bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  const auto* end = p + gbk.size();
+  size_t at = out.size();
+  out.resize(at + gbk.size() / 2 * 3 + gbk.size() % 2);  // a two-byte character takes at most three
+  char* o = out.data();
+  const Tables* tables = nullptr;
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      o[at++] = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    if (b < kFirstLead || b >= kFirstLead + kLeads || end - p < 2 || p[1] < kFirstTrail ||
+        p[1] >= kFirstTrail + kTrails) {
+      return false;
+    }
+    if (tables == nullptr) {
+      tables = &GetTables();
+      if (!tables->usable) return false;
+    }
+    const uint32_t cp = tables->to_unicode[b - kFirstLead][p[1] - kFirstTrail];
+    if (cp == 0) return false;
+    p += 2;
+    if (cp < 0x800) {
+      o[at++] = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      o[at++] = static_cast<char>(0xE0 | (cp >> 12));
+      o[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    o[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  out.resize(at);
+  return true;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,53 @@
+// Table-driven conversion between UTF-8 and GBK for plain text, the fast path
+// of the conversions in encoding.h. The tables are read once, on first use,
+// from glibc's iconv itself (every two-byte GBK character decoded, every
+// character so found encoded back), so a character converted here comes out
+// exactly as iconv writes it. Anything else (bad bytes, characters GBK lacks,
+// the euro sign, which glibc writes as one byte) is left to iconv, a line at a
+// time. Thread-safe: the tables are immutable once built.
+#ifndef QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
+#define QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
+
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+// Appends the GBK form of a UTF-8 line. RETURNS: false, with out's length
+// unspecified, at the first byte that is not ASCII or a character the tables
+// hold (then the line needs iconv).
+bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out);
+
+// Appends the UTF-8 form of a GBK line. RETURNS: false, with out's length
+// unspecified, at the first byte that is not ASCII or the lead of a two-byte
+// character the tables hold.
+bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
+
+// The conversion of text, line by line (each line with its '\n'): lines that
+// the fast path converts whole are taken from it, any other line from
+// slow (line). Equal to slow (text) whenever slow converts every line alike
+// alone and in the text (true of iconv between these two encodings, which
+// keeps no state from character to character and never reads a '\n' as part
+// of another character).
+template <class Fast, class Slow>
+std::string ConvertLines(std::string_view text, const Fast& fast, const Slow& slow) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2 + 16);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(start, end - start);
+    const size_t kept = out.size();
+    if (!fast(line, out)) {
+      out.resize(kept);
+      out += slow(line);
+    }
+    start = end;
+  }
+  return out;
+}
+
+}  // namespace quillet::cli
+
+#endif  // QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
