@@ -12,6 +12,7 @@
 #include "summarizer/words/mut_word_list.h"
 #include "summarizer/words/stop_words.h"
 #include "summarizer/words/word.h"
+#include "tests/summarizer/words/analyzed_sentence.h"
 #include "tests/support/data_files.h"
 #include "tests/support/temp_drive.h"
 
@@ -28,18 +29,7 @@ const std::string kStop = "\xA1\xA3";             // 。
 // keyword stages of the default mode (terms on); phrases when asked for.
 class Document {
  public:
-  void Sentence(const std::vector<std::string>& items) {
-    auto* list = new CWordList;
-    std::string text;
-    for (const std::string& item : items) {
-      CWord* word = words_.AddWord(item.c_str());
-      word->AddOccurrence(17);
-      list->Add(word, static_cast<int32_t>(words_.NotePosition(word)));
-      text += item.substr(0, item.find('/'));
-    }
-    CWordList* owned = list;
-    sentences_.AddSentence(text.data(), owned);
-  }
+  void Sentence(const std::vector<std::string>& items) { fixture::AddAnalyzedSentence(items, words_, sentences_); }
 
   void StopWords(const std::vector<std::string>& words) {
     const std::string path = quillet::testing::TempPath("phrases_stop.dic");

@@ -10,6 +10,7 @@
 #include "summarizer/words/stop_words.h"
 #include "summarizer/words/word.h"
 #include "tests/support/temp_drive.h"
+#include "tests/summarizer/words/analyzed_sentence.h"
 #include "tests/support/data_files.h"
 
 namespace quillet {
@@ -35,18 +36,7 @@ const std::string kComma = "\xA3\xAC";             // ，
 // processing reads it, then given candidates and (optionally) terms.
 class Document {
  public:
-  void Sentence(const std::vector<std::string>& items) {
-    auto* list = new CWordList;
-    std::string text;
-    for (const std::string& item : items) {
-      CWord* word = words_.AddWord(item.c_str());
-      word->AddOccurrence(17);
-      list->Add(word, static_cast<int32_t>(words_.NotePosition(word)));
-      text += item.substr(0, item.find('/'));
-    }
-    CWordList* owned = list;
-    sentences_.AddSentence(text.data(), owned);
-  }
+  void Sentence(const std::vector<std::string>& items) { fixture::AddAnalyzedSentence(items, words_, sentences_); }
 
   void StopWord(const std::string& word) {
     const std::string path = quillet::testing::TempPath("terms_stop.dic");
