@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "summarizer/sentences/sentence.h"
@@ -70,22 +71,31 @@ class TermSearch {
     const std::vector<CSentence*>& sentences = head->Sentences();
     const int32_t headText = TextId(head);
     headWords_ = sameText_[static_cast<size_t>(headText)];
-    Index(sentences, 0, headText);
+    sentences_ = &sentences;
+    repeatsSentence_ = -1;
+    CountPlaces(0);
     for (size_t s = 0; s < sentences.size(); ++s) {
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
-      int32_t i = list->Head();
+      // Every run tried below is counted for this sentence: when none is
+      // frequent enough, no term can start here.
+      int32_t i = MayHoldTerm(s) ? list->Head() : CWordList::kNone;
       while (i != CWordList::kNone) {
         CWord* term = HasHeadText(list->Entry(i).word) ? TryRun(sentences, s, *list, i) : nullptr;
         if (term == nullptr) {
           i = list->Next(i);
           continue;
         }
-        Index(sentences, s, headText);
+        // Splice kept the counts of the sentences it changed; a sentence that
+        // stands twice in the head's list needs them all counted again.
+        if (RepeatsSentence()) CountPlaces(s);
+        from_ = s;
+        otherPlaces_.clear();
         // Go on after the new entry; should an overlapping earlier match have
         // taken this entry, look through the sentence again.
         i = list->Entry(i).word == term ? list->Next(i) : list->Head();
       }
+      ForgetPlaces(s);  // later look-ups start after this sentence
     }
   }
 
@@ -93,7 +103,8 @@ class TermSearch {
   // The records with the head's text (the head, and the same text under other
   // tags); a handful at most, so a scan beats a look-up.
   bool HasHeadText(const CWord* word) const {
-    return std::find(headWords_.begin(), headWords_.end(), word) != headWords_.end();
+    if (word == headWords_[0]) return true;
+    return headWords_.size() > 1 && std::find(headWords_.begin() + 1, headWords_.end(), word) != headWords_.end();
   }
 
   struct Key {
@@ -101,10 +112,6 @@ class TermSearch {
     int32_t second;
     int32_t third;  // -1 for two words
     auto operator<=>(const Key&) const = default;
-  };
-  struct Place {
-    Key key;
-    uint32_t sentence;
   };
 
   // One number per distinct word text (terms included), kept in an open-addressed
@@ -136,47 +143,126 @@ class TermSearch {
     }
   }
 
-  // Where the runs that begin with the head's text occur in sentences[from..]
-  // (two and three words); other runs are looked up when asked for.
-  void Index(const std::vector<CSentence*>& sentences, size_t from, int32_t headText) {
-    sentences_ = &sentences;
+  // Counts the runs that begin with the head's text (two and three words) in
+  // the head's sentences from position `from` on; other runs are looked up
+  // when asked for.
+  void CountPlaces(size_t from) {
     from_ = from;
-    headText_ = headText;
-    places_.clear();
     otherPlaces_.clear();
-    for (size_t s = from; s < sentences.size(); ++s) {
-      const CWordList* list = sentences[s]->Words();
-      if (list == nullptr) continue;
-      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
-        const int32_t j = list->Next(i);
-        if (j == CWordList::kNone) break;
-        const CWord* first = list->Entry(i).word;
-        if (!HasHeadText(first)) continue;
-        const int32_t second = TextId(list->Entry(j).word);
-        places_.push_back({{first, second, -1}, static_cast<uint32_t>(s)});
+    ++generation_;
+    keyCount_ = 0;
+    counts_.clear();
+    placeKeys_.clear();
+    placeRanges_.assign(sentences_->size(), {0, 0});
+    for (size_t s = from; s < sentences_->size(); ++s) RecordPlaces(s);
+  }
+
+  // Adds the runs led by the head's text in the sentence at position s to
+  // the counts, and keeps their keys to take them off again.
+  void RecordPlaces(size_t s) {
+    const uint32_t begin = static_cast<uint32_t>(placeKeys_.size());
+    const CWordList* list = (*sentences_)[s]->Words();
+    const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
+    if (head != CWordList::kNone) {
+      // Each entry read once: `word` at entry i, `next` at entry j = Next(i).
+      const CWord* word = list->Entry(head).word;
+      for (int32_t j = list->Next(head); j != CWordList::kNone;) {
+        const CWord* next = list->Entry(j).word;
         const int32_t k = list->Next(j);
-        if (k != CWordList::kNone) {
-          places_.push_back({{first, second, TextId(list->Entry(k).word)}, static_cast<uint32_t>(s)});
+        if (HasHeadText(word)) {
+          const int32_t second = TextId(next);
+          AddPlace({word, second, -1});
+          if (k != CWordList::kNone) AddPlace({word, second, TextId(list->Entry(k).word)});
         }
+        word = next;
+        j = k;
       }
     }
-    // By run, and within a run by sentence (scan order is sentence order).
-    std::stable_sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
+    placeRanges_[s] = {begin, static_cast<uint32_t>(placeKeys_.size())};
+  }
+
+  void AddPlace(const Key& key) {
+    const uint32_t id = KeyNumber(key, true);
+    ++counts_[id];
+    placeKeys_.push_back(id);
+  }
+
+  // Whether a run led by the head's text in the sentence at position s is
+  // counted often enough to become a term.
+  bool MayHoldTerm(size_t s) const {
+    const auto [begin, end] = placeRanges_[s];
+    for (uint32_t p = begin; p < end; ++p) {
+      if (static_cast<int64_t>(counts_[placeKeys_[p]]) >= static_cast<int64_t>(minCount_)) return true;
+    }
+    return false;
+  }
+
+  // Takes the sentence at position s off the counts.
+  void ForgetPlaces(size_t s) {
+    auto& [begin, end] = placeRanges_[s];
+    for (uint32_t p = begin; p < end; ++p) --counts_[placeKeys_[p]];
+    begin = end;
+  }
+
+  static size_t KeyHash(const Key& key) {
+    return static_cast<size_t>(((reinterpret_cast<uintptr_t>(key.first) >> 4) * 0x9E3779B97F4A7C15u) ^
+                               (static_cast<uint64_t>(static_cast<uint32_t>(key.second)) * 0xC2B2AE3D27D4EB4Fu) ^
+                               (static_cast<uint64_t>(static_cast<uint32_t>(key.third)) * 0x165667B19E3779F9u)) >>
+           24;
+  }
+
+  // The number of a counted run's key; kNoKey when the key is new and `add` is false.
+  static constexpr uint32_t kNoKey = UINT32_MAX;
+  uint32_t KeyNumber(const Key& key, bool add) {
+    if (add && 2 * (keyCount_ + 1) > keySlots_.size()) GrowKeys();
+    if (keySlots_.empty()) return kNoKey;
+    const size_t mask = keySlots_.size() - 1;
+    for (size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+      KeySlot& slot = keySlots_[i];
+      if (slot.generation != generation_) {
+        if (!add) return kNoKey;
+        slot = {key, static_cast<uint32_t>(counts_.size()), generation_};
+        counts_.push_back(0);
+        ++keyCount_;
+        return slot.id;
+      }
+      if (slot.key == key) return slot.id;
+    }
+  }
+
+  void GrowKeys() {
+    std::vector<KeySlot> old(std::max<size_t>(1024, 2 * keySlots_.size()));
+    old.swap(keySlots_);
+    const size_t mask = keySlots_.size() - 1;
+    for (const KeySlot& slot : old) {
+      if (slot.generation != generation_) continue;
+      size_t i = KeyHash(slot.key) & mask;
+      while (keySlots_[i].generation == generation_) i = (i + 1) & mask;
+      keySlots_[i] = slot;
+    }
+  }
+
+  // Whether a sentence stands more than once in the head's list (looked up once a head).
+  bool RepeatsSentence() {
+    if (repeatsSentence_ < 0) {
+      sortedSentences_.assign(sentences_->begin(), sentences_->end());
+      std::sort(sortedSentences_.begin(), sortedSentences_.end());
+      repeatsSentence_ =
+          std::adjacent_find(sortedSentences_.begin(), sortedSentences_.end()) != sortedSentences_.end() ? 1 : 0;
+    }
+    return repeatsSentence_ == 1;
   }
 
   // Occurrences in the current and later sentences: the first word with the
   // same text and tag (the same record), the others with the same texts.
+  // REQUIRES: `from` is the position the search is at.
   int64_t Places(const Key& key, size_t from) {
     if (!HasHeadText(key.first)) {
       const std::vector<uint32_t>& at = OtherPlaces(key);
       return at.end() - std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(from));
     }
-    const auto byPlace = [](const Place& a, const Place& b) {
-      return a.key < b.key || (a.key == b.key && a.sentence < b.sentence);
-    };
-    const auto first = std::lower_bound(places_.begin(), places_.end(), Place{key, static_cast<uint32_t>(from)}, byPlace);
-    const auto end = std::upper_bound(first, places_.end(), Place{key, UINT32_MAX}, byPlace);
-    return end - first;
+    const uint32_t id = KeyNumber(key, false);
+    return id == kNoKey ? 0 : counts_[id];
   }
 
   // Sentences (one entry per place) of a two-word run not led by the head's text.
@@ -185,13 +271,13 @@ class TermSearch {
     if (!added) return it->second;
     for (size_t s = from_; s < sentences_->size(); ++s) {
       const CWordList* list = (*sentences_)[s]->Words();
-      if (list == nullptr) continue;
-      for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
-        const int32_t j = list->Next(i);
-        if (j == CWordList::kNone) break;
-        if (list->Entry(i).word == key.first && TextId(list->Entry(j).word) == key.second) {
-          it->second.push_back(static_cast<uint32_t>(s));
-        }
+      const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
+      if (head == CWordList::kNone) continue;
+      const CWord* word = list->Entry(head).word;
+      for (int32_t j = list->Next(head); j != CWordList::kNone; j = list->Next(j)) {
+        const CWord* next = list->Entry(j).word;
+        if (word == key.first && TextId(next) == key.second) it->second.push_back(static_cast<uint32_t>(s));
+        word = next;
       }
     }
     return it->second;
@@ -302,6 +388,7 @@ class TermSearch {
     for (size_t s = from; s < sentences.size(); ++s) {
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
+      bool changed = false;
       for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
         int k = 0;
         for (int32_t e = i; k < length && e != CWordList::kNone && TextId(list->Entry(e).word) == texts[k];
@@ -309,9 +396,12 @@ class TermSearch {
           ++k;
         }
         if (k < length) continue;
+        if (!changed) ForgetPlaces(s);
+        changed = true;
         list->ReplaceRun(i, length, term, 0);
         term->AddSentence(sentences[s]);
       }
+      if (changed) RecordPlaces(s);
     }
   }
 
@@ -328,11 +418,26 @@ class TermSearch {
   std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
   static constexpr int8_t kNotLookedUp = -1;
   std::vector<int8_t> stopByText_;  // by text: 1 a stop word, 0 not, or kNotLookedUp
-  std::vector<Place> places_;  // sorted by run, then sentence
+  // The counts of the runs led by the head's text in the sentences from the
+  // search's position on, by key number; the key numbers in an open-addressed
+  // table whose slots count only when of the current generation.
+  struct KeySlot {
+    Key key{};
+    uint32_t id = 0;
+    uint32_t generation = 0;
+  };
+  std::vector<KeySlot> keySlots_;
+  size_t keyCount_ = 0;
+  uint32_t generation_ = 0;
+  std::vector<int32_t> counts_;
+  // The key numbers counted for each sentence position: placeKeys_[begin..end).
+  std::vector<uint32_t> placeKeys_;
+  std::vector<std::pair<uint32_t, uint32_t>> placeRanges_;
+  int repeatsSentence_ = -1;  // unknown, 0 or 1
+  std::vector<const CSentence*> sortedSentences_;
   std::map<Key, std::vector<uint32_t>> otherPlaces_;
   const std::vector<CSentence*>* sentences_ = nullptr;
   size_t from_ = 0;
-  int32_t headText_ = -1;
   std::vector<const CWord*> headWords_;
 };
 
