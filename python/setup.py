@@ -33,7 +33,7 @@ def sources():
     for part in ("pipeline", "reading", "sentences", "words"):
         found += glob.glob(repo("summarizer", part, "*.cpp"))
     found += [repo("summarizer", "api", "summarizer.cpp"), repo("summarizer", "api", "summary.cpp")]
-    found += [repo("tools", "quillet", f) for f in ("encoding.cpp", "gbk_tables.cpp", "document.cpp")]
+    found += [repo("tools", "quillet", f) for f in ("encoding.cpp", "gbk_tables.cpp", "document.cpp", "line_segmenter.cpp")]
     found += glob.glob(repo("python", "src", "*.cpp"))
     # setuptools takes paths relative to this folder only.
     return sorted(os.path.relpath(f, HERE) for f in found)

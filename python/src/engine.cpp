@@ -6,20 +6,21 @@
 
 #include "lexora/analyzer.h"
 #include "python/src/gbk_text.h"
+#include "tools/quillet/line_segmenter.h"
 
 namespace quillet::python {
 
 using lexora::Status;
 using lexora::StatusCode;
 
-// One thread's working state. The analyzer borrows the model that the
+// One thread's working state. The segmenter borrows the model that the
 // Engine (and the summarizer) keep alive.
 struct Engine::Worker {
   explicit Worker(const std::shared_ptr<const api::Model>& model)
-      : summarizer(model), analyzer(model->analyzer_model()) {}
+      : summarizer(model), segmenter(model->analyzer_model()) {}
 
   api::Summarizer summarizer;
-  lexora::Analyzer analyzer;
+  cli::LineSegmenter segmenter;  // the words as `quillet segment` gives them
   std::vector<lexora::Token> tokens;
 };
 
@@ -158,7 +159,6 @@ Status Engine::Segment(std::string_view gbk, const std::vector<uint32_t>* char_s
     std::optional<OffsetMap> offsets;
     if (char_starts != nullptr) offsets.emplace(*char_starts);
     const std::string_view all = gbk;
-    std::string lowered;  // the line as analysed, reused
     // '\n' is never the second byte of a GBK character: lines are cut on it
     // before decoding, as `quillet segment` does.
     size_t start = 0;
@@ -168,18 +168,10 @@ Status Engine::Segment(std::string_view gbk, const std::vector<uint32_t>* char_s
       if (!has_newline) end = all.size();
       std::string_view line = all.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lowered.assign(line);
-      LowercaseAscii(lowered);
-      Status status = worker->analyzer.Analyse(lowered, &worker->tokens);
-      if (!status.ok()) return status;
+      if (!worker->segmenter.Segment(line, &worker->tokens)) return Status(StatusCode::kOutOfMemory, "segmenting");
       for (const lexora::Token& t : worker->tokens) {
-        // Lowercasing keeps every byte in place: the word's span of the line
-        // is the word as written.
-        const bool spans = t.has_offset() && t.offset + t.length <= line.size() && t.length == t.word.size();
-        const std::string_view word = spans ? line.substr(t.offset, t.length) : t.word;
-        if (IsBlankWord(word)) continue;
         Words::Word w;
-        w.form = forms.Of(word, t.tag);
+        w.form = forms.Of(t.word, t.tag);
         if (offsets) {
           if (t.has_offset()) {
             offsets->Map(start + t.offset, start + t.offset + t.length, &w.start, &w.end);

@@ -168,29 +168,4 @@ uint32_t DecodeGbk(std::string_view gbk, std::u32string* out) {
   return max;
 }
 
-void LowercaseAscii(std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80) {
-      ++i;
-    } else if (b >= 'A' && b <= 'Z') {
-      text[i] = static_cast<char>(b + 0x20);
-    }
-  }
-}
-
-bool IsBlankWord(std::string_view w) {
-  size_t i = 0;
-  while (i < w.size()) {
-    if (w[i] == ' ' || w[i] == '\t' || w[i] == '\r' || w[i] == '\n') {
-      ++i;
-    } else if (w.substr(i, 2) == "\xA1\xA1") {  // ideographic space
-      i += 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace quillet::python

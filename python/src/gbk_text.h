@@ -45,14 +45,6 @@ size_t EncodeGbk(const CodePoints& text, std::string* gbk, std::vector<uint32_t>
 // reads them. RETURNS: the largest code point appended (0 when none).
 uint32_t DecodeGbk(std::string_view gbk, std::u32string* out);
 
-// Lowercases A-Z in place, stepping over both bytes of a two-byte character,
-// as `quillet segment` and the summarizer do before analysis.
-void LowercaseAscii(std::string& gbk);
-
-// Whether a word is only blanks (ASCII white space or ideographic spaces);
-// `quillet segment` leaves such words out.
-bool IsBlankWord(std::string_view gbk_word);
-
 }  // namespace quillet::python
 
 #endif  // QUILLET_PYTHON_SRC_GBK_TEXT_H_
