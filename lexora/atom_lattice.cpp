@@ -77,7 +77,8 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
         int64_t total = 0;
         for (int t = 0; t < n; ++t) total += tags[t].frequency;
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
-                        UnknownWordCost() - log_count(total), n == 1 ? tags[0].tag : 0);
+                        UnknownWordCost() - log_count(total), n == 1 ? tags[0].tag : 0,
+                        found.first_entry);
       }
       if (j < count) {
         const std::string_view next = atoms.Atom(j);

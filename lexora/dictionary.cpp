@@ -407,6 +407,43 @@ const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* res
   return &entries[low];
 }
 
+const WordEntry* LexDictionary::FindInFileFrom(const Bucket& bucket, const char* rest,
+                                               int32_t tag, uint32_t first) const {
+  // The entries of rest follow first in tag order: the first not below
+  // (rest, tag) is found by stepping over the lower tags, as FindInFile's
+  // bisection would find it.
+  const WordEntry* entries = entries_ + bucket.first;
+  const uint32_t* keys = keys_ + bucket.first;
+  const uint32_t key = KeyOf(rest);
+  auto same_text = [&](uint32_t i) {
+    return CompareText(entries[i], LoadKey(&keys[i]), rest, key) == 0;
+  };
+  uint32_t low = first - bucket.first;
+  while (low < bucket.count && same_text(low) && CompareTag(entries[low].tag, tag) < 0) ++low;
+  if (low == bucket.count || !same_text(low) || CompareTag(entries[low].tag, tag) != 0) {
+    return nullptr;
+  }
+  if (tag != kAnyTag && low + 1 < bucket.count && same_text(low + 1) &&
+      CompareTag(entries[low + 1].tag, tag) == 0) {
+    return BisectFile(bucket, rest, tag);
+  }
+  return &entries[low];
+}
+
+int LexDictionary::GetTagsAt(const char* word, int32_t first, TagFreq* out, int capacity) const {
+  if (first < 0) return GetTags(word, out, capacity);
+  return CollectTags(buckets_[BucketIndex(word)], first, Remainder(word), out, capacity);
+}
+
+int32_t LexDictionary::DocFreqAt(const char* word, int32_t tag, int32_t first) const {
+  if (first < 0) return DocFreq(word, tag);
+  const Bucket& bucket = buckets_[BucketIndex(word)];
+  const char* rest = Remainder(word);
+  const WordEntry* entry = FindInFileFrom(bucket, rest, tag, static_cast<uint32_t>(first));
+  if (entry == nullptr) entry = FindAdded(bucket, rest, tag);
+  return entry != nullptr ? entry->doc_freq : 0;
+}
+
 // Bisection over the bucket's file entries that stops at the first match it meets.
 const WordEntry* LexDictionary::BisectFile(const Bucket& bucket, const char* rest,
                                            int32_t tag) const {
@@ -607,6 +644,7 @@ void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const
   // it, where the binary search of GetTags would also end.
   if (file_index >= 0 && bucket.sorted) {
     found.tag_count = CollectTags(bucket, file_index, rest, tags, capacity);
+    found.first_entry = static_cast<int32_t>(file_index);
   } else {
     found.tag_count = GetTags(text, tags, capacity);
   }

@@ -49,6 +49,10 @@ struct PrefixLookup {
   // length: the text is itself a word, and tag_count pairs are its GetTags.
   bool is_word = false;
   int tag_count = 0;
+  // For a word found among the file entries of an ordered bucket, the index
+  // of its first entry there, which GetTagsAt and DocFreqAt start from;
+  // otherwise -1.
+  int32_t first_entry = -1;
 };
 
 // Where a walk of look-ups over ever longer texts stands (LookUpLonger): the
@@ -138,6 +142,11 @@ class LexDictionary {
   PrefixLookup LookUpLonger(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
                             int capacity) const;
 
+  // GetTags and DocFreq for a word whose PrefixLookup::first_entry is first
+  // (any word with -1): the same answers, without searching the bucket again.
+  int GetTagsAt(const char* word, int32_t first, TagFreq* out, int capacity) const;
+  int32_t DocFreqAt(const char* word, int32_t tag, int32_t first) const;
+
   int32_t bucket_count() const { return bucket_count_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
   size_t MemoryUsage() const;
@@ -149,6 +158,10 @@ class LexDictionary {
   void Clear();
   const Bucket* BucketOf(const char* word) const;  // null outside 1..N-1
   const WordEntry* FindInFile(const Bucket& bucket, const char* rest, int32_t tag) const;
+  // FindInFile in an ordered bucket whose first file entry equal to rest is
+  // first (a dictionary-wide index).
+  const WordEntry* FindInFileFrom(const Bucket& bucket, const char* rest, int32_t tag,
+                                  uint32_t first) const;
   // Bisection that returns the first entry equal to (rest, tag) that it meets
   // (for kAnyTag, the first entry of rest before it).
   const WordEntry* BisectFile(const Bucket& bucket, const char* rest, int32_t tag) const;

@@ -6,19 +6,19 @@ namespace quillet {
 
 WordLattice::WordLattice() : in_(kLatticeVertices) {}
 
-void WordLattice::PlaceEdge(std::vector<InEdge>& list, uint32_t start, double cost, int32_t tag) {
+void WordLattice::PlaceEdge(std::vector<InEdge>& list, const InEdge& edge) {
   // Starts mostly arrive in ascending order: search from the back.
   size_t i = list.size();
-  while (i > 0 && list[i - 1].start > start) --i;
-  if (i > 0 && list[i - 1].start == start) {
-    list[i - 1].cost = cost;
-    list[i - 1].tag = tag;
+  while (i > 0 && list[i - 1].start > edge.start) --i;
+  if (i > 0 && list[i - 1].start == edge.start) {
+    list[i - 1] = edge;
     return;
   }
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), InEdge{start, tag, cost});
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), edge);
 }
 
-bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag) const {
+bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
+                          int32_t* first_entry) const {
   if (end < kLatticeVertices) {
     const std::vector<InEdge>& list = in_[end];
     auto it = std::lower_bound(list.begin(), list.end(), start,
@@ -26,11 +26,13 @@ bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* t
     if (it != list.end() && it->start == start) {
       *cost = it->cost;
       *tag = it->tag;
+      if (first_entry != nullptr) *first_entry = it->first_entry;
       return true;
     }
   }
   *cost = kNoEdgeCost;
   *tag = 0;
+  if (first_entry != nullptr) *first_entry = kNoEntry;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lexora/atoms.h"
+#include "lexora/word_item.h"
 
 namespace quillet {
 
@@ -19,10 +20,12 @@ inline constexpr double kNoEdgeCost = 10000.0;
 
 // An edge as the path finder sees it, filed under its end vertex.
 struct InEdge {
-  uint32_t start;
-  int32_t tag;  // PosTag value; 0: no tag
+  uint16_t start;       // below kLatticeVertices
+  uint16_t tag;         // PosTag value; 0: no tag
+  int32_t first_entry;  // the word's first dictionary entry (PrefixLookup::first_entry), or kNoEntry
   double cost;
 };
+static_assert(kLatticeVertices <= 0xFFFF);
 
 // Edges kept in ascending order of end vertex and, for one end, of start
 // vertex; at most one edge per (start, end). Storage is one small array per
@@ -32,23 +35,28 @@ class WordLattice {
  public:
   WordLattice();
 
-  // Raises the maxima; replaces the cost and tag of an existing edge or
-  // inserts a new one. Edges whose end is not below kLatticeVertices, or
-  // whose start is not below their end, cannot be held and are ignored.
-  void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag) {
+  // Raises the maxima; replaces the cost, tag and entry of an existing edge
+  // or inserts a new one. Edges whose end is not below kLatticeVertices, or
+  // whose start is not below their end, cannot be held and are ignored. The
+  // tag is a PosTag value or 0.
+  void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag,
+               int32_t first_entry = kNoEntry) {
     if (end >= kLatticeVertices || start >= end) return;
     if (end > max_end_) max_end_ = end;
     if (start > max_start_) max_start_ = start;
     if (end >= used_) used_ = end + 1;
     std::vector<InEdge>& list = in_[end];
+    const InEdge edge{static_cast<uint16_t>(start), static_cast<uint16_t>(tag), first_entry, cost};
     if (list.empty() || list.back().start < start) {
-      list.push_back(InEdge{start, tag, cost});
+      list.push_back(edge);
       return;
     }
-    PlaceEdge(list, start, cost, tag);
+    PlaceEdge(list, edge);
   }
-  // RETURNS: true and the edge's cost and tag, or false with kNoEdgeCost and 0.
-  bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag) const;
+  // RETURNS: true and the edge's cost, tag and entry, or false with
+  // kNoEdgeCost, 0 and kNoEntry. first_entry may be null.
+  bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
+               int32_t* first_entry = nullptr) const;
   void Clear();
   void CopyFrom(const WordLattice& other);
 
@@ -62,7 +70,7 @@ class WordLattice {
 
  private:
   // AddEdge for an edge that does not go after the last of its list.
-  static void PlaceEdge(std::vector<InEdge>& list, uint32_t start, double cost, int32_t tag);
+  static void PlaceEdge(std::vector<InEdge>& list, const InEdge& edge);
 
   std::vector<std::vector<InEdge>> in_;  // by end vertex
   uint32_t max_end_ = 0;

@@ -235,6 +235,17 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
           EXPECT_EQ(walked[t].tag, direct[t].tag);
           EXPECT_EQ(walked[t].frequency, direct[t].frequency);
         }
+        // The entry the walk found answers GetTags and DocFreq as a fresh search does.
+        if (step.first_entry < 0) continue;
+        ASSERT_TRUE(step.is_word);
+        TagFreq at[kMaxWordTags];
+        ASSERT_EQ(dict_.GetTagsAt(prefix.c_str(), step.first_entry, at, kMaxWordTags),
+                  dict_.GetTags(prefix.c_str(), direct, kMaxWordTags));
+        for (int32_t tag : std::initializer_list<int32_t>{kAnyTag, TagValue("n"), TagValue("v"), TagValue("a"), TagValue("d")}) {
+          EXPECT_EQ(dict_.DocFreqAt(prefix.c_str(), tag, step.first_entry),
+                    dict_.DocFreq(prefix.c_str(), tag))
+              << "text " << prefix << " tag " << tag;
+        }
       }
     }
   }
