@@ -45,6 +45,9 @@ std::string ConvertLines(std::string_view text, const Fast& fast, const Slow& sl
     }
     start = end;
   }
+  // The reserve guessed for the longer direction: give back what a shorter
+  // result leaves unused (a large document's text lives through its summary).
+  if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();
   return out;
 }
 

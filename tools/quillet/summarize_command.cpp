@@ -58,7 +58,7 @@ class DocumentSummarizer {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
       GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
-      bytes = std::string();
+      std::string().swap(bytes);  // frees it (assigning an empty string keeps the buffer)
       const api::Status status = summarizer_.Summarize(
           text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
           options_.EngineOptions(), &summary);
@@ -261,7 +261,7 @@ int RunSummarizeRecords(const SummarizeOptions& options, std::shared_ptr<const a
       if (!too_long) {
         if (line.size() + piece.size() > options.max_input_bytes) {
           too_long = true;
-          line = std::string();
+          std::string().swap(line);
         } else {
           line.append(piece);
         }

@@ -144,7 +144,7 @@ Answer WithHeaders(Answer a, const ApiCall& call) {
 
 void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
   auto read = ReadDocument(body, call.content_type, call.type, !call.options.design);
-  body = std::string();
+  std::string().swap(body);  // frees it (assigning an empty string keeps the buffer)
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
     reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
     return;
@@ -154,7 +154,7 @@ void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& re
   const bool html = doc.kind == cli::DocKind::kHtml;
   const api::Status status = engine.summarizer.Summarize(
       doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, call.options, &summary);
-  doc.text.bytes = std::string();
+  std::string().swap(doc.text.bytes);
   if (status.code() == api::StatusCode::kOutOfMemory) {
     reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
   } else if (!status.ok()) {
@@ -168,7 +168,7 @@ void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& re
 // in pieces as they are made once it outgrows one piece.
 void Segment(Engine& engine, const ApiCall& call, std::string& body, Reply& reply) {
   auto read = ReadPlainText(body, call.content_type);
-  body = std::string();
+  std::string().swap(body);  // frees it (assigning an empty string keeps the buffer)
   if (auto* problem = std::get_if<BodyProblem>(&read)) {
     reply.Send(WithHeaders(Json(problem->status, ErrorJson(problem->message)), call));
     return;
@@ -353,7 +353,7 @@ void HttpService::OnBody(const Request& request, std::string body, std::shared_p
         Segment(engine, call, body, *reply);
       }
     } catch (const std::bad_alloc&) {
-      body = std::string();
+      std::string().swap(body);  // frees it (assigning an empty string keeps the buffer)
       reply->Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
       reply->Finish(false);
     } catch (const std::exception&) {
