@@ -78,7 +78,7 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
         for (int t = 0; t < n; ++t) total += tags[t].frequency;
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
                         UnknownWordCost() - log_count(total), n == 1 ? tags[0].tag : 0,
-                        found.first_entry);
+                        found.entry_ref);
       }
       if (j < count) {
         const std::string_view next = atoms.Atom(j);

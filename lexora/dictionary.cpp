@@ -430,17 +430,26 @@ const WordEntry* LexDictionary::FindInFileFrom(const Bucket& bucket, const char*
   return &entries[low];
 }
 
-int LexDictionary::GetTagsAt(const char* word, int32_t first, TagFreq* out, int capacity) const {
-  if (first < 0) return GetTags(word, out, capacity);
-  return CollectTags(buckets_[BucketIndex(word)], first, Remainder(word), out, capacity);
+const LexDictionary::Bucket* LexDictionary::BucketOfRef(const char* word, int32_t entry_ref) const {
+  if (entry_ref <= 0) return nullptr;
+  const Bucket* bucket = BucketOf(word);
+  if (bucket == nullptr || !bucket->sorted) return nullptr;
+  const auto first = static_cast<uint32_t>(entry_ref - 1);
+  return first >= bucket->first && first - bucket->first < bucket->count ? bucket : nullptr;
 }
 
-int32_t LexDictionary::DocFreqAt(const char* word, int32_t tag, int32_t first) const {
-  if (first < 0) return DocFreq(word, tag);
-  const Bucket& bucket = buckets_[BucketIndex(word)];
+int LexDictionary::GetTagsAt(const char* word, int32_t entry_ref, TagFreq* out, int capacity) const {
+  const Bucket* bucket = BucketOfRef(word, entry_ref);
+  if (bucket == nullptr) return GetTags(word, out, capacity);
+  return CollectTags(*bucket, entry_ref - 1, Remainder(word), out, capacity);
+}
+
+int32_t LexDictionary::DocFreqAt(const char* word, int32_t tag, int32_t entry_ref) const {
+  const Bucket* bucket = BucketOfRef(word, entry_ref);
+  if (bucket == nullptr) return DocFreq(word, tag);
   const char* rest = Remainder(word);
-  const WordEntry* entry = FindInFileFrom(bucket, rest, tag, static_cast<uint32_t>(first));
-  if (entry == nullptr) entry = FindAdded(bucket, rest, tag);
+  const WordEntry* entry = FindInFileFrom(*bucket, rest, tag, static_cast<uint32_t>(entry_ref - 1));
+  if (entry == nullptr) entry = FindAdded(*bucket, rest, tag);
   return entry != nullptr ? entry->doc_freq : 0;
 }
 
@@ -637,14 +646,21 @@ void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const
                                    TagFreq* tags, int capacity) const {
   if (found.entry == nullptr) return;
   // The entry begins with rest, so over its stored length it equals rest
-  // when that length is not longer or its text ends right after rest.
-  found.is_word = found.entry->length <= rest_length || found.entry->Text()[rest_length] == '\0';
+  // when that length is not longer or its text ends right after rest. Its
+  // text never outruns its stored length, so this is its text ending right
+  // after rest, which a file entry's key tells for a short rest without a
+  // read of the entry.
+  if (file_index >= 0 && rest_length < 4) {
+    found.is_word = (LoadKey(&keys_[file_index]) >> (24 - 8 * rest_length) & 0xFF) == 0;
+  } else {
+    found.is_word = found.entry->length <= rest_length || found.entry->Text()[rest_length] == '\0';
+  }
   if (!found.is_word) return;
   // In an ordered bucket a file entry that spells rest is the first equal to
   // it, where the binary search of GetTags would also end.
   if (file_index >= 0 && bucket.sorted) {
     found.tag_count = CollectTags(bucket, file_index, rest, tags, capacity);
-    found.first_entry = static_cast<int32_t>(file_index);
+    found.entry_ref = static_cast<int32_t>(file_index + 1);
   } else {
     found.tag_count = GetTags(text, tags, capacity);
   }

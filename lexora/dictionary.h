@@ -49,10 +49,10 @@ struct PrefixLookup {
   // length: the text is itself a word, and tag_count pairs are its GetTags.
   bool is_word = false;
   int tag_count = 0;
-  // For a word found among the file entries of an ordered bucket, the index
-  // of its first entry there, which GetTagsAt and DocFreqAt start from;
-  // otherwise -1.
-  int32_t first_entry = -1;
+  // For a word found among the file entries of an ordered bucket, one more
+  // than the index of its first entry there, which GetTagsAt and DocFreqAt
+  // start from; otherwise 0.
+  int32_t entry_ref = 0;
 };
 
 // Where a walk of look-ups over ever longer texts stands (LookUpLonger): the
@@ -142,10 +142,11 @@ class LexDictionary {
   PrefixLookup LookUpLonger(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
                             int capacity) const;
 
-  // GetTags and DocFreq for a word whose PrefixLookup::first_entry is first
-  // (any word with -1): the same answers, without searching the bucket again.
-  int GetTagsAt(const char* word, int32_t first, TagFreq* out, int capacity) const;
-  int32_t DocFreqAt(const char* word, int32_t tag, int32_t first) const;
+  // GetTags and DocFreq for a word whose look-up gave entry_ref (any word
+  // with 0): the same answers, without searching the bucket again. A
+  // reference that does not fit the word's bucket is ignored.
+  int GetTagsAt(const char* word, int32_t entry_ref, TagFreq* out, int capacity) const;
+  int32_t DocFreqAt(const char* word, int32_t tag, int32_t entry_ref) const;
 
   int32_t bucket_count() const { return bucket_count_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
@@ -162,6 +163,8 @@ class LexDictionary {
   // first (a dictionary-wide index).
   const WordEntry* FindInFileFrom(const Bucket& bucket, const char* rest, int32_t tag,
                                   uint32_t first) const;
+  // The ordered bucket of word whose file entries hold entry_ref - 1, or null.
+  const Bucket* BucketOfRef(const char* word, int32_t entry_ref) const;
   // Bisection that returns the first entry equal to (rest, tag) that it meets
   // (for kAnyTag, the first entry of rest before it).
   const WordEntry* BisectFile(const Bucket& bucket, const char* rest, int32_t tag) const;

@@ -18,7 +18,7 @@ void WordLattice::PlaceEdge(std::vector<InEdge>& list, const InEdge& edge) {
 }
 
 bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
-                          int32_t* first_entry) const {
+                          int32_t* entry_ref) const {
   if (end < kLatticeVertices) {
     const std::vector<InEdge>& list = in_[end];
     auto it = std::lower_bound(list.begin(), list.end(), start,
@@ -26,13 +26,13 @@ bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* t
     if (it != list.end() && it->start == start) {
       *cost = it->cost;
       *tag = it->tag;
-      if (first_entry != nullptr) *first_entry = it->first_entry;
+      if (entry_ref != nullptr) *entry_ref = it->entry_ref;
       return true;
     }
   }
   *cost = kNoEdgeCost;
   *tag = 0;
-  if (first_entry != nullptr) *first_entry = kNoEntry;
+  if (entry_ref != nullptr) *entry_ref = kNoEntry;
   return false;
 }
 

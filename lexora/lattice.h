@@ -22,7 +22,7 @@ inline constexpr double kNoEdgeCost = 10000.0;
 struct InEdge {
   uint16_t start;       // below kLatticeVertices
   uint16_t tag;         // PosTag value; 0: no tag
-  int32_t first_entry;  // the word's first dictionary entry (PrefixLookup::first_entry), or kNoEntry
+  int32_t entry_ref;  // the word's first dictionary entry (PrefixLookup::entry_ref), or kNoEntry
   double cost;
 };
 static_assert(kLatticeVertices <= 0xFFFF);
@@ -40,13 +40,13 @@ class WordLattice {
   // whose start is not below their end, cannot be held and are ignored. The
   // tag is a PosTag value or 0.
   void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag,
-               int32_t first_entry = kNoEntry) {
+               int32_t entry_ref = kNoEntry) {
     if (end >= kLatticeVertices || start >= end) return;
     if (end > max_end_) max_end_ = end;
     if (start > max_start_) max_start_ = start;
     if (end >= used_) used_ = end + 1;
     std::vector<InEdge>& list = in_[end];
-    const InEdge edge{static_cast<uint16_t>(start), static_cast<uint16_t>(tag), first_entry, cost};
+    const InEdge edge{static_cast<uint16_t>(start), static_cast<uint16_t>(tag), entry_ref, cost};
     if (list.empty() || list.back().start < start) {
       list.push_back(edge);
       return;
@@ -54,9 +54,9 @@ class WordLattice {
     PlaceEdge(list, edge);
   }
   // RETURNS: true and the edge's cost, tag and entry, or false with
-  // kNoEdgeCost, 0 and kNoEntry. first_entry may be null.
+  // kNoEdgeCost, 0 and kNoEntry. entry_ref may be null.
   bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
-               int32_t* first_entry = nullptr) const;
+               int32_t* entry_ref = nullptr) const;
   void Clear();
   void CopyFrom(const WordLattice& other);
 

@@ -26,14 +26,14 @@ bool IsTimeUnit(std::string_view seg) {
 }
 
 void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost,
-           int32_t first_entry = kNoEntry) {
+           int32_t entry_ref = kNoEntry) {
   const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
   std::memcpy(item.text, text.data(), length);
   item.text[length] = '\0';
   item.tag = tag;
   item.offset = offset;
   item.cost = cost;
-  item.first_entry = first_entry;
+  item.entry_ref = entry_ref;
 }
 
 }  // namespace
@@ -48,8 +48,8 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
     const int64_t b = path[k + 1];
     double cost;
     int32_t tag;
-    int32_t first_entry;
-    source.GetEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &cost, &tag, &first_entry);
+    int32_t entry_ref;
+    source.GetEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &cost, &tag, &entry_ref);
     std::string_view seg = atoms.Text(a, b);
 
     // Join the following segments while the text read so far is a number.
@@ -66,7 +66,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
 
     int64_t end = b;
     if (number.empty()) {
-      Store(result.words[m], seg, atoms.Offset(a), tag, cost, first_entry);
+      Store(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
     } else {
       // k points at the segment after the number; the k steps below hand
       // segments back to the next word.
@@ -110,9 +110,9 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
       end = path[k + 1];
       Store(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost);
       tag = number_tag;
-      first_entry = kNoEntry;
+      entry_ref = kNoEntry;
     }
-    words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag, first_entry);
+    words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag, entry_ref);
     ++k;
     ++m;
   }
@@ -121,7 +121,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
   mark.tag = kEndTag;
   mark.offset = 0;
   mark.cost = 0.0;
-  mark.first_entry = kNoEntry;
+  mark.entry_ref = kNoEntry;
   result.count = m;
 }
 

@@ -45,8 +45,8 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       const bool verb = FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v';
       const bool noun = FirstLetter(a.tag) == 'n' || FirstLetter(b->tag) == 'n';
       PosTag tag = verb ? kTagVerb : (noun ? kTagNoun : kTagAuxiliary);
-      int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.first_entry)) +
-                               dictionary.DocFreqAt(b->text, b->tag, b->first_entry), 2);
+      int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.entry_ref)) +
+                               dictionary.DocFreqAt(b->text, b->tag, b->entry_ref), 2);
       std::memcpy(joined, a.text, 2);
       std::memcpy(joined + 2, b->text, 2);
       size_t length = 4;
@@ -57,7 +57,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
         ++i;
         std::memcpy(joined + length, c->text, 2);
         length += 2;
-        value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(c->text, c->tag, c->first_entry)) + 2 * int64_t{value}, 3);
+        value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(c->text, c->tag, c->entry_ref)) + 2 * int64_t{value}, 3);
       }
       results.Append(std::string_view(joined, length), tag, value, InputOffset(origin, a));
       continue;
@@ -67,8 +67,8 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       // A + AB.
       const PosTag tag =
           (FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v') ? kTagVerb : kTagAdjective;
-      const int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.first_entry)) +
-                                     dictionary.DocFreqAt(b->text, b->tag, b->first_entry), 2);
+      const int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.entry_ref)) +
+                                     dictionary.DocFreqAt(b->text, b->tag, b->entry_ref), 2);
       std::memcpy(joined, a.text, 2);
       std::memcpy(joined + 2, b->text, 4);
       results.Append(std::string_view(joined, 6), tag, value, InputOffset(origin, a));
@@ -79,14 +79,14 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
     // leaves a word alone unless it begins with an ASCII letter.
     const PosTag tag = NormalisedTag(a.tag);
     const char* key = a.text;
-    int32_t first_entry = a.first_entry;
+    int32_t entry_ref = a.entry_ref;
     if (IsAsciiLetter(a.text[0])) {
       std::memcpy(stemmed, a.text, a_length + 1);
       PorterStem(stemmed);
       key = stemmed;
-      first_entry = kNoEntry;  // the stem is another text
+      entry_ref = kNoEntry;  // the stem is another text
     }
-    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreqAt(key, tag, first_entry),
+    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreqAt(key, tag, entry_ref),
                    InputOffset(origin, a));
   }
 }

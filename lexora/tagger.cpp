@@ -23,7 +23,7 @@ void PosTagger::FillWord(Position& position, const WordItem& word,
     position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0, 0, index};
   } else if (certain == 0) {
     TagFreq tags[kMaxWordTags];
-    const int count = dictionary.GetTagsAt(word.text, word.first_entry, tags, kMaxWordTags);
+    const int count = dictionary.GetTagsAt(word.text, word.entry_ref, tags, kMaxWordTags);
     for (int t = 0; t < count; ++t) {
       const int index = model.TagIndex(tags[t].tag);
       position.slot[n++] = Slot{tags[t].tag, model.TagCost(index) - log_count_(tags[t].frequency),

@@ -16,20 +16,21 @@ inline constexpr int kMaxResultItems = 999;
 inline constexpr int kMaxResultWords = kMaxResultItems - 1;
 // Tag of the end mark.
 inline constexpr int32_t kEndTag = -1;
-// First dictionary entry of a word that is unknown or absent.
-inline constexpr int32_t kNoEntry = -1;
+// PrefixLookup::entry_ref of a word whose entry is unknown or absent; zeroed
+// memory holds it.
+inline constexpr int32_t kNoEntry = 0;
 
 // One word: NUL-terminated GBK text (cut at kMaxWordBytes), its tag as a
 // PosTag value held in 32 bits (0: no tag yet, -1: end mark), the byte
 // offset in the piece where its text begins, its cost, and where the
 // dictionary's look-up of the text found its first entry
-// (PrefixLookup::first_entry; -1 when unknown).
+// (PrefixLookup::entry_ref; kNoEntry when unknown).
 struct WordItem {
   char text[kMaxWordBytes + 1];
   int32_t tag;
   uint32_t offset;
   double cost;
-  int32_t first_entry;
+  int32_t entry_ref;
 };
 
 // One candidate: words[0 .. count - 1] have text; words[count] is the end

@@ -118,7 +118,7 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
       return w;
     };
     std::vector<DictWord> file;
-    for (int i = 0; i < 60; ++i) file.push_back({random_word(3), i % 2 ? "n" : "v", i, i});
+    for (int i = 0; i < 200; ++i) file.push_back({random_word(3), i % 2 ? "n" : "v", i, i});
     std::vector<DictWord> added;
     for (int i = 0; i < 20; ++i) added.push_back({random_word(3), "a", i, i});
 
@@ -236,13 +236,13 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
           EXPECT_EQ(walked[t].frequency, direct[t].frequency);
         }
         // The entry the walk found answers GetTags and DocFreq as a fresh search does.
-        if (step.first_entry < 0) continue;
+        if (step.entry_ref == 0) continue;
         ASSERT_TRUE(step.is_word);
         TagFreq at[kMaxWordTags];
-        ASSERT_EQ(dict_.GetTagsAt(prefix.c_str(), step.first_entry, at, kMaxWordTags),
+        ASSERT_EQ(dict_.GetTagsAt(prefix.c_str(), step.entry_ref, at, kMaxWordTags),
                   dict_.GetTags(prefix.c_str(), direct, kMaxWordTags));
         for (int32_t tag : std::initializer_list<int32_t>{kAnyTag, TagValue("n"), TagValue("v"), TagValue("a"), TagValue("d")}) {
-          EXPECT_EQ(dict_.DocFreqAt(prefix.c_str(), tag, step.first_entry),
+          EXPECT_EQ(dict_.DocFreqAt(prefix.c_str(), tag, step.entry_ref),
                     dict_.DocFreq(prefix.c_str(), tag))
               << "text " << prefix << " tag " << tag;
         }
