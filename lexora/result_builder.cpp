@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "stemmer/porter_stemmer.h"
 
 namespace quillet {
 namespace {
@@ -30,7 +29,7 @@ int64_t InputOffset(const PieceOrigin& origin, const WordItem& first) {
 }  // namespace
 
 void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
-                  ResultList& results, const PieceOrigin& origin) {
+                  ResultList& results, StemMemo& stems, const PieceOrigin& origin) {
   const WordItem* words = candidate.words;
   char joined[3 * (kMaxWordBytes + 1)];
   char stemmed[kMaxWordBytes + 1];
@@ -82,7 +81,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
     int32_t entry_ref = a.entry_ref;
     if (IsAsciiLetter(a.text[0])) {
       std::memcpy(stemmed, a.text, a_length + 1);
-      PorterStem(stemmed);
+      stems.Stem(stemmed);
       key = stemmed;
       entry_ref = kNoEntry;  // the stem is another text
     }

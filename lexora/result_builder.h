@@ -9,6 +9,7 @@
 #include "lexora/dictionary.h"
 #include "lexora/result_list.h"
 #include "lexora/word_item.h"
+#include "stemmer/stem_memo.h"
 
 namespace quillet {
 
@@ -25,8 +26,9 @@ struct PieceOrigin {
 // offset of its word through origin (every output word is a run of whole
 // consecutive words of the candidate, so its bytes are one span of the
 // piece), or kNoInputOffset when the span begins before origin.first_mapped.
+// English words are stemmed for their docFreq through stems.
 void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
-                  ResultList& results, const PieceOrigin& origin = PieceOrigin());
+                  ResultList& results, StemMemo& stems, const PieceOrigin& origin = PieceOrigin());
 
 }  // namespace quillet
 

@@ -78,7 +78,7 @@ RunState::~RunState() = default;
 void RunState::AnalyseOnePiece(const char* piece, const PieceOrigin& origin) {
   const CandidateResult* chosen = AnalysePiece(*segmenter_, *tagger_, model_.dictionary(),
                                                model_.statistics(), piece);
-  if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, origin);
+  if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, stems_, origin);
 }
 
 // Each further part opens with the begin marker, written over the last bytes

@@ -1,7 +1,8 @@
 // The working state of one analysis: the segmenter (atoms, both lattices,
 // paths, candidates), the tagger's tables, the result list and the piece
-// buffer, all sized once and rewound by every Run, so that nothing carries
-// over from one run to the next. It borrows a LexModel, which must outlive
+// buffer, all sized once and rewound by every Run, so that no result carries
+// over from one run to the next (only a cache of stems, which changes no
+// result, is kept). It borrows a LexModel, which must outlive
 // it, and only reads it. One thread at a time may use a RunState; any number
 // of RunStates on as many threads may share one model.
 #ifndef QUILLET_LEXORA_RUN_STATE_H_
@@ -16,6 +17,7 @@
 #include "lexora/lex_model.h"
 #include "lexora/result_builder.h"
 #include "lexora/result_list.h"
+#include "stemmer/stem_memo.h"
 
 namespace quillet {
 
@@ -69,6 +71,7 @@ class RunState {
   std::unique_ptr<Segmenter> segmenter_;
   std::unique_ptr<PosTagger> tagger_;
   std::string piece_;  // the piece being gathered; grows, never shrinks
+  StemMemo stems_;     // stems of the English words met so far (a cache only)
 };
 
 }  // namespace quillet

@@ -60,7 +60,8 @@ class ResultBuilderTest : public ::testing::Test {
     candidate->words[i].tag = kEndTag;
     candidate->count = i;
     ResultList results;
-    BuildResults(*candidate, dict_, results);
+    StemMemo stems;
+    BuildResults(*candidate, dict_, results, stems);
     std::string out;
     for (size_t r = 0; r < results.size(); ++r) {
       char tag[3];
