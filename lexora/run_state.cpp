@@ -75,10 +75,16 @@ RunState::RunState(const LexModel& model)
 
 RunState::~RunState() = default;
 
-void RunState::AnalyseOnePiece(const char* piece, const PieceOrigin& origin) {
+void RunState::AnalyseOnePiece(const char* piece, size_t length, const PieceOrigin& origin) {
+  const std::string_view text(piece, length);
+  const bool short_piece = length <= PieceMemo::kMaxPieceBytes;
+  const uint32_t hash = short_piece ? PieceMemo::HashOf(text) : 0;
+  if (short_piece && pieces_.Replay(text, hash, origin, *results_)) return;
+  const size_t first = results_->size();
   const CandidateResult* chosen = AnalysePiece(*segmenter_, *tagger_, model_.dictionary(),
                                                model_.statistics(), piece);
   if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, stems_, origin);
+  if (short_piece) pieces_.Remember(text, hash, origin, *results_, first);
 }
 
 // Each further part opens with the begin marker, written over the last bytes
@@ -90,7 +96,7 @@ void RunState::AnalysePieceChecked(size_t length, PieceOrigin origin) {
     if (cut >= length) break;
     const char saved = start[cut];
     start[cut] = '\0';
-    AnalyseOnePiece(start, origin);
+    AnalyseOnePiece(start, cut, origin);
     start[cut] = saved;
     // cut > marker size: kMaxPieceAtoms atoms take more bytes than the marker.
     const size_t step = cut - kMarkerBytes;
@@ -100,7 +106,7 @@ void RunState::AnalysePieceChecked(size_t length, PieceOrigin origin) {
     origin.first_mapped = kMarkerBytes;
     std::memcpy(start, kBeginMarker.data(), kBeginMarker.size());
   }
-  AnalyseOnePiece(start, origin);
+  AnalyseOnePiece(start, length, origin);
 }
 
 void RunState::Run(std::string_view text) {

@@ -1,8 +1,8 @@
 // The working state of one analysis: the segmenter (atoms, both lattices,
 // paths, candidates), the tagger's tables, the result list and the piece
 // buffer, all sized once and rewound by every Run, so that no result carries
-// over from one run to the next (only a cache of stems, which changes no
-// result, is kept). It borrows a LexModel, which must outlive
+// over from one run to the next (only caches of stems and of short pieces'
+// records, which change no result, are kept). It borrows a LexModel, which must outlive
 // it, and only reads it. One thread at a time may use a RunState; any number
 // of RunStates on as many threads may share one model.
 #ifndef QUILLET_LEXORA_RUN_STATE_H_
@@ -16,6 +16,7 @@
 
 #include "lexora/lex_model.h"
 #include "lexora/result_builder.h"
+#include "lexora/piece_memo.h"
 #include "lexora/result_list.h"
 #include "stemmer/stem_memo.h"
 
@@ -64,7 +65,8 @@ class RunState {
   // Analyses piece_[0, length) (NUL-terminated there), cut every
   // kMaxPieceAtoms atoms.
   void AnalysePieceChecked(size_t length, PieceOrigin origin);
-  void AnalyseOnePiece(const char* piece, const PieceOrigin& origin);
+  // piece is NUL-terminated at piece[length].
+  void AnalyseOnePiece(const char* piece, size_t length, const PieceOrigin& origin);
 
   const LexModel& model_;
   std::unique_ptr<ResultList> results_;
@@ -72,6 +74,7 @@ class RunState {
   std::unique_ptr<PosTagger> tagger_;
   std::string piece_;  // the piece being gathered; grows, never shrinks
   StemMemo stems_;     // stems of the English words met so far (a cache only)
+  PieceMemo pieces_;   // records of the short pieces met so far (a cache only)
 };
 
 }  // namespace quillet

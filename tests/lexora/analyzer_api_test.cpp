@@ -148,6 +148,49 @@ TEST_F(AnalyzerApiTest, AZeroByteEndsTheText) {
   EXPECT_EQ(ApiItems(analyzer, lead, &tokens), testing::ExportedItems("x\xD6"));
 }
 
+// Pieces met again are answered from memory: a long text of recurring
+// pieces (white space ends a piece, so each stands alone) gives, piece by
+// piece, what a fresh analyzer gives for that piece alone.
+TEST_F(AnalyzerApiTest, RecurringPiecesAnswerAsFreshOnes) {
+  const std::string parts[] = {"\xD6\xD0\xB9\xFA", "\xC8\xCB\xC3\xF1", "\xBE\xAD\xBC\xC3",
+                               "\xB7\xA2\xD5\xB9", "Running", "the", "iPhone", "2024", "3.5",
+                               "\xC8\xFD\xCA\xAE", "\xC4\xEA", "\xA3\xAC", "-", "AA"};
+  std::mt19937 random(23);
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 3000; ++i) {
+    std::string piece;
+    const int n = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < n; ++k) piece += parts[random() % std::size(parts)];
+    pieces.push_back(piece);
+  }
+  std::string text;
+  std::vector<size_t> starts;
+  for (const std::string& piece : pieces) {
+    starts.push_back(text.size());
+    text += piece;
+    text += random() % 4 == 0 ? "\n" : " ";
+  }
+  Analyzer whole(*model_);
+  std::vector<Token> tokens;
+  ASSERT_TRUE(whole.Analyse(text, &tokens).ok());
+  size_t t = 0;
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    Analyzer fresh(*model_);
+    std::vector<Token> alone;
+    ASSERT_TRUE(fresh.Analyse(pieces[p], &alone).ok());
+    for (const Token& want : alone) {
+      ASSERT_LT(t, tokens.size()) << "piece " << p;
+      const Token& got = tokens[t++];
+      ASSERT_EQ(got.word, want.word) << "piece " << p << ": " << pieces[p];
+      ASSERT_EQ(got.tag, want.tag) << "piece " << p;
+      ASSERT_EQ(got.value, want.value) << "piece " << p;
+      ASSERT_EQ(got.offset, want.offset == Token::kNoOffset ? want.offset : starts[p] + want.offset);
+      ASSERT_EQ(got.length, want.length);
+    }
+  }
+  EXPECT_EQ(t, tokens.size());
+}
+
 TEST_F(AnalyzerApiTest, OwnedTokensEqualTheViews) {
   Analyzer analyzer(*model_);
   std::vector<Token> views;
