@@ -150,7 +150,9 @@ std::string IconvUtf8ToGbk(std::string_view utf8) {
 
 // Plain lines through the tables, the others through iconv.
 std::string Utf8ToGbk(std::string_view utf8) {
-  return ConvertLines(utf8, AppendPlainUtf8AsGbk, IconvUtf8ToGbk);
+  // GBK takes two bytes where UTF-8 takes two or three, and one for ASCII:
+  // the input's size is enough unless bad bytes become replacements.
+  return ConvertLines(utf8, utf8.size(), AppendPlainUtf8AsGbk, IconvUtf8ToGbk);
 }
 
 std::optional<std::string> ToUtf8From(std::string_view text, const std::string& charset) {
@@ -387,7 +389,7 @@ std::string IconvGbkToUtf8(std::string_view gbk) {
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-  return ConvertLines(gbk, AppendPlainGbkAsUtf8, IconvGbkToUtf8);
+  return ConvertLines(gbk, gbk.size() + gbk.size() / 2, AppendPlainGbkAsUtf8, IconvGbkToUtf8);
 }
 
 }  // namespace quillet::cli

@@ -28,11 +28,12 @@ bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
 // slow (line). Equal to slow (text) whenever slow converts every line alike
 // alone and in the text (true of iconv between these two encodings, which
 // keeps no state from character to character and never reads a '\n' as part
-// of another character).
+// of another character). expected_size is the output's usual size: it is
+// reserved at once, and a longer output grows as it needs.
 template <class Fast, class Slow>
-std::string ConvertLines(std::string_view text, const Fast& fast, const Slow& slow) {
+std::string ConvertLines(std::string_view text, size_t expected_size, const Fast& fast, const Slow& slow) {
   std::string out;
-  out.reserve(text.size() + text.size() / 2 + 16);
+  out.reserve(expected_size + 16);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -45,9 +46,6 @@ std::string ConvertLines(std::string_view text, const Fast& fast, const Slow& sl
     }
     start = end;
   }
-  // The reserve guessed for the longer direction: give back what a shorter
-  // result leaves unused (a large document's text lives through its summary).
-  if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();
   return out;
 }
 

@@ -64,7 +64,7 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
     return 1;
   }
   GbkText text = ToEngineText(bytes, options.encoding, false);
-  bytes.clear();
+  std::string().swap(bytes);  // frees it: the converted text is what stays
   bool to_utf8 = text.from_utf8;
   if (options.output_encoding != EncodingChoice::kAuto) to_utf8 = options.output_encoding == EncodingChoice::kUtf8;
   for (char& c : text.bytes) {

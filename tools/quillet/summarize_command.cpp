@@ -59,6 +59,8 @@ class DocumentSummarizer {
       }
       GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
       std::string().swap(bytes);  // frees it (assigning an empty string keeps the buffer)
+      // The text lives through the summary: no unused reserve with it.
+      text.bytes.shrink_to_fit();
       const api::Status status = summarizer_.Summarize(
           text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
           options_.EngineOptions(), &summary);
