@@ -45,7 +45,7 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
   if (head != kYear && head != kMonth) return false;
   if (AlignedFind(kPeriodEnds, word.substr(2, 2)) < 0) return false;
   const std::string_view before = atoms.Atom(i - 1);
-  return IsDigitNumber(before) || IsChineseNumeral(before);
+  return IsNumberText(before);
 }
 
 }  // namespace

@@ -158,6 +158,17 @@ bool IsChineseNumeral(std::string_view text) {
   return true;
 }
 
+bool IsNumberText(std::string_view text) {
+  // Both tests reject a text whose first character, of two bytes, begins
+  // none of their texts.
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) >= 0x80) {
+    const FirstPairs& first = Tables().first;
+    const size_t pair = PairIndex(text);
+    if (!first.digit_number[pair] && !first.chinese_numeral[pair]) return false;
+  }
+  return IsDigitNumber(text) || IsChineseNumeral(text);
+}
+
 int CountCharsIn(std::string_view set, std::string_view text) {
   int count = 0;
   for (size_t i = 0; i < text.size();) {

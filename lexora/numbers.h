@@ -41,6 +41,9 @@ inline size_t CharAt(std::string_view text, size_t i) {
 bool IsDigitNumber(std::string_view text);
 // Two bytes at a time: numerals, "分之", and a prefix at the first place.
 bool IsChineseNumeral(std::string_view text);
+// IsDigitNumber (text) || IsChineseNumeral (text), turning most words away
+// at their first character with one table look-up.
+bool IsNumberText(std::string_view text);
 // Units of the text (two bytes each, ASCII bytes skipped) found in the set;
 // the empty unit after a trailing ASCII run counts as found.
 int CountCharsIn(std::string_view set, std::string_view text);

@@ -17,7 +17,7 @@ constexpr std::string_view kYear = "\xC4\xEA";  // 年
 constexpr std::string_view kHour = "\xB5\xE3";  // 点
 constexpr size_t kMaxBytes = kMaxWordBytes;
 
-bool IsNumber(std::string_view text) { return IsDigitNumber(text) || IsChineseNumeral(text); }
+bool IsNumber(std::string_view text) { return IsNumberText(text); }
 
 bool IsTimeUnit(std::string_view seg) {
   if (seg == kMonthWord) return true;

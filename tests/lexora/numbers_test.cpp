@@ -109,5 +109,21 @@ TEST(NumbersTest, SetMembershipOfEveryCharacter) {
   }
 }
 
+// The combined test answers as the two tests do, for every two-byte text and
+// for texts that a number's first character begins.
+TEST(NumbersTest, NumberTextIsEitherTest) {
+  for (int pair = 0; pair < 65536; ++pair) {
+    const char bytes[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
+    for (const std::string_view tail : {std::string_view(), std::string_view("\xCA\xAE"),
+                                        std::string_view("5"), std::string_view("\xA3\xB1")}) {
+      const std::string text = std::string(bytes, 2) + std::string(tail);
+      ASSERT_EQ(IsNumberText(text), IsDigitNumber(text) || IsChineseNumeral(text)) << pair;
+    }
+  }
+  for (const std::string_view text : {"", "5", "-", "12.5%", "\xD2\xBB\xB0\xD9", "abc"}) {
+    EXPECT_EQ(IsNumberText(text), IsDigitNumber(text) || IsChineseNumeral(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quillet
