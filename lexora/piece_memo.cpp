@@ -53,6 +53,13 @@ void PieceMemo::Reset(size_t slots) {
 void PieceMemo::Remember(std::string_view piece, uint32_t hash, const PieceOrigin& origin,
                          const ResultList& results, size_t first) {
   if (piece.size() > kMaxPieceBytes) return;
+  // A piece met for the first time leaves only its hash.
+  if (seen_.empty()) seen_.assign(kSeenSlots, 0);
+  uint32_t& seen = seen_[hash & (kSeenSlots - 1)];
+  if (seen != hash) {
+    seen = hash;
+    return;
+  }
   // Each record must be a span of the piece placed through origin.
   for (size_t i = first; i < results.size(); ++i) {
     const int64_t offset = results.at(i).input_offset;

@@ -32,9 +32,11 @@ class PieceMemo {
   bool Replay(std::string_view piece, uint32_t hash, const PieceOrigin& origin,
               ResultList& results) const;
   // Remembers records first .. results.size() - 1 as the analysis of piece
-  // (placed through origin), which Replay has just not found. A piece too
-  // long, or one whose records cannot be told by their place in the piece, is
-  // not remembered. Throws std::bad_alloc only.
+  // (placed through origin), which Replay has just not found, when the piece
+  // has been met before (most pieces of a Chinese text are met once, and
+  // copying them would only cost). A piece too long, or one whose records
+  // cannot be told by their place in the piece, is not remembered. Throws
+  // std::bad_alloc only.
   void Remember(std::string_view piece, uint32_t hash, const PieceOrigin& origin,
                 const ResultList& results, size_t first);
 
@@ -57,7 +59,10 @@ class PieceMemo {
   const Slot* Find(std::string_view piece, uint32_t hash) const;
   void Reset(size_t slots);
 
-  std::vector<Slot> slots_;  // a power of two, at most half full
+  static constexpr size_t kSeenSlots = size_t{1} << 16;
+
+  std::vector<uint32_t> seen_;  // hashes of pieces met and not remembered, by hash
+  std::vector<Slot> slots_;     // a power of two, at most half full
   size_t used_ = 0;
   std::vector<Record> records_;
   std::vector<char> bytes_;
