@@ -52,10 +52,32 @@ struct OneByteClasses {
   }
 };
 
-Delimiter ClassifyFast(std::string_view ch) {
+const OneByteClasses& OneByteTable() {
   static const OneByteClasses table;
-  if (ch.size() == 1) return table.of[static_cast<unsigned char>(ch[0])];
+  return table;
+}
+
+Delimiter ClassifyFast(std::string_view ch) {
+  if (ch.size() == 1) return OneByteTable().of[static_cast<unsigned char>(ch[0])];
   return Classify(ch);
+}
+
+// The end of the run of characters from i on that end no piece: the first
+// delimiter's place, or size. Characters as Run reads them: a lead byte with
+// a byte after it makes a double-byte character.
+size_t EndOfPlainRun(const char* data, size_t size, size_t i, const OneByteClasses& table) {
+  while (i < size) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (b < 0x80 || i + 1 == size) {
+      if (table.of[b] != Delimiter::kNone) return i;
+      ++i;
+    } else {
+      // Every double-byte delimiter has the lead byte A1 or A3.
+      if ((b == 0xA1 || b == 0xA3) && Classify(std::string_view(data + i, 2)) != Delimiter::kNone) return i;
+      i += 2;
+    }
+  }
+  return size;
 }
 
 // A piece of one atom (the begin marker or a lone pause mark) outputs nothing.
@@ -118,16 +140,18 @@ void RunState::Run(std::string_view text) {
   size_t opener = kBeginMarker.size();
   // piece_[i] is input byte origin.base + i from origin.first_mapped on.
   PieceOrigin origin{-static_cast<int64_t>(kMarkerBytes), kMarkerBytes};
+  const OneByteClasses& table = OneByteTable();
   for (size_t i = 0; i < size;) {
+    // The characters up to the next delimiter join the piece at once.
+    const size_t run_end = EndOfPlainRun(data, size, i, table);
+    piece_.append(data + i, run_end - i);
+    i = run_end;
+    if (i == size) break;
     // A lead byte with a byte after it is a double-byte character.
     const size_t n = static_cast<unsigned char>(data[i]) >= 0x80 && i + 1 < size ? 2 : 1;
     const std::string_view ch(data + i, n);
     i += n;
     const Delimiter kind = ClassifyFast(ch);
-    if (kind == Delimiter::kNone) {
-      piece_.append(ch);
-      continue;
-    }
     if (kind != Delimiter::kWhiteSpace) piece_.append(ch);
     if (!OutputsNothing(piece_, opener)) AnalysePieceChecked(piece_.size(), origin);
     if (kind == Delimiter::kPause) {
