@@ -71,6 +71,7 @@ class TermSearch {
     const std::vector<CSentence*>& sentences = head->Sentences();
     const int32_t headText = TextId(head);
     headWords_ = sameText_[static_cast<size_t>(headText)];
+    MarkHeadWords();
     sentences_ = &sentences;
     repeatsSentence_ = -1;
     CountPlaces(0);
@@ -79,11 +80,11 @@ class TermSearch {
       if (list == nullptr) continue;
       // Every run tried below is counted for this sentence: when none is
       // frequent enough, no term can start here.
-      int32_t i = MayHoldTerm(s) ? list->Head() : CWordList::kNone;
+      int32_t i = MayHoldTerm(s) ? FindHead(*list, list->Head()) : CWordList::kNone;
       while (i != CWordList::kNone) {
-        CWord* term = HasHeadText(list->Entry(i).word) ? TryRun(sentences, s, *list, i) : nullptr;
+        CWord* term = TryRun(sentences, s, *list, i);
         if (term == nullptr) {
-          i = list->Next(i);
+          i = FindHead(*list, list->Next(i));
           continue;
         }
         // Splice kept the counts of the sentences it changed; a sentence that
@@ -93,7 +94,7 @@ class TermSearch {
         otherPlaces_.clear();
         // Go on after the new entry; should an overlapping earlier match have
         // taken this entry, look through the sentence again.
-        i = list->Entry(i).word == term ? list->Next(i) : list->Head();
+        i = FindHead(*list, list->Entry(i).word == term ? list->Next(i) : list->Head());
       }
       ForgetPlaces(s);  // later look-ups start after this sentence
     }
@@ -101,10 +102,54 @@ class TermSearch {
 
  private:
   // The records with the head's text (the head, and the same text under other
-  // tags); a handful at most, so a scan beats a look-up.
+  // tags, as known when the head's search began): marked by their numbers in
+  // the word table, the others (not in it) listed.
+  void MarkHeadWords() {
+    ++headSerial_;
+    headOthers_.clear();
+    for (const CWord* word : headWords_) {
+      if (table_ != nullptr && word->table == table_) {
+        const size_t n = word->number;
+        if (n >= headMark_.size()) headMark_.resize(std::max(n + 1, table_->size()), 0);
+        headMark_[n] = headSerial_;
+      } else {
+        headOthers_.push_back(word);
+      }
+    }
+  }
+  bool IsHeadNumber(uint32_t n) const { return n < headMark_.size() && headMark_[n] == headSerial_; }
   bool HasHeadText(const CWord* word) const {
-    if (word == headWords_[0]) return true;
-    return headWords_.size() > 1 && std::find(headWords_.begin() + 1, headWords_.end(), word) != headWords_.end();
+    if (word == nullptr) return false;
+    if (table_ != nullptr && word->table == table_) return IsHeadNumber(word->number);
+    return std::find(headOthers_.begin(), headOthers_.end(), word) != headOthers_.end();
+  }
+
+  // The first entry from entry i on (in list order) with the head's text;
+  // kNone if none. A compacted list is scanned by its word numbers.
+  int32_t FindHead(const CWordList& list, int32_t i) const {
+    if (i == CWordList::kNone) return CWordList::kNone;
+    const std::vector<CWord*>* table = nullptr;
+    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+      for (const int32_t size = list.Size(); i < size; ++i) {
+        if (IsHeadNumber(numbers[i])) return i;
+      }
+      return CWordList::kNone;
+    }
+    for (; i != CWordList::kNone; i = list.Next(i)) {
+      if (HasHeadText(list.Entry(i).word)) return i;
+    }
+    return CWordList::kNone;
+  }
+
+  // TextId of the word of entry e.
+  int32_t TextIdAt(const CWordList& list, int32_t e) {
+    const std::vector<CWord*>* table = nullptr;
+    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+      const uint32_t n = numbers[e];
+      if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
+      return TextId((*table_)[n]);
+    }
+    return TextId(list.Entry(e).word);
   }
 
   struct Key {
@@ -114,18 +159,31 @@ class TermSearch {
     auto operator<=>(const Key&) const = default;
   };
 
-  // One number per distinct word text (terms included), kept in an open-addressed
-  // table by record address.
+  // One number per distinct word text (terms included), given to a record
+  // when first asked for: kept by the record's number in the document's word
+  // table (the table of the first record asked for), other records in an
+  // open-addressed table by address.
   int32_t TextId(const CWord* word) {
+    if (word->table != nullptr && (table_ == nullptr || word->table == table_)) {
+      table_ = word->table;
+      const size_t n = word->number;
+      if (n >= textOf_.size()) textOf_.resize(std::max(n + 1, table_->size()), kNoText);
+      if (textOf_[n] == kNoText) textOf_[n] = NewTextId(word);
+      return textOf_[n];
+    }
     if (2 * (idCount_ + 1) > ids_.size()) Grow();
     const size_t mask = ids_.size() - 1;
     size_t i = (reinterpret_cast<uintptr_t>(word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
     for (; ids_[i].word != nullptr; i = (i + 1) & mask) {
       if (ids_[i].word == word) return ids_[i].id;
     }
-    const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
-    ids_[i] = {word, text->second};
+    ids_[i] = {word, NewTextId(word)};
     ++idCount_;
+    return ids_[i].id;
+  }
+
+  int32_t NewTextId(const CWord* word) {
+    const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
     if (added) sameText_.emplace_back();
     sameText_[static_cast<size_t>(text->second)].push_back(word);
     return text->second;
@@ -162,20 +220,15 @@ class TermSearch {
   void RecordPlaces(size_t s) {
     const uint32_t begin = static_cast<uint32_t>(placeKeys_.size());
     const CWordList* list = (*sentences_)[s]->Words();
-    const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
-    if (head != CWordList::kNone) {
-      // Each entry read once: `word` at entry i, `next` at entry j = Next(i).
-      const CWord* word = list->Entry(head).word;
-      for (int32_t j = list->Next(head); j != CWordList::kNone;) {
-        const CWord* next = list->Entry(j).word;
+    if (list != nullptr) {
+      for (int32_t i = FindHead(*list, list->Head()); i != CWordList::kNone; i = FindHead(*list, list->Next(i))) {
+        const int32_t j = list->Next(i);
+        if (j == CWordList::kNone) break;
+        const CWord* word = list->Entry(i).word;
+        const int32_t second = TextIdAt(*list, j);
+        AddPlace({word, second, -1});
         const int32_t k = list->Next(j);
-        if (HasHeadText(word)) {
-          const int32_t second = TextId(next);
-          AddPlace({word, second, -1});
-          if (k != CWordList::kNone) AddPlace({word, second, TextId(list->Entry(k).word)});
-        }
-        word = next;
-        j = k;
+        if (k != CWordList::kNone) AddPlace({word, second, TextIdAt(*list, k)});
       }
     }
     placeRanges_[s] = {begin, static_cast<uint32_t>(placeKeys_.size())};
@@ -391,7 +444,7 @@ class TermSearch {
       bool changed = false;
       for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
         int k = 0;
-        for (int32_t e = i; k < length && e != CWordList::kNone && TextId(list->Entry(e).word) == texts[k];
+        for (int32_t e = i; k < length && e != CWordList::kNone && TextIdAt(*list, e) == texts[k];
              e = list->Next(e)) {
           ++k;
         }
@@ -414,6 +467,12 @@ class TermSearch {
   };
   std::vector<IdSlot> ids_;
   size_t idCount_ = 0;
+  const std::vector<CWord*>* table_ = nullptr;  // the document's word table
+  static constexpr int32_t kNoText = -1;
+  std::vector<int32_t> textOf_;  // by word number: the text's number, or kNoText
+  std::vector<uint32_t> headMark_;  // by word number: headSerial_ for the head's records
+  uint32_t headSerial_ = 0;
+  std::vector<const CWord*> headOthers_;  // the head's records not in table_
   std::unordered_map<std::string, int32_t> textIds_;
   std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
   static constexpr int8_t kNotLookedUp = -1;
