@@ -25,24 +25,30 @@ namespace {
 constexpr int kLongestRun = 3;
 constexpr double kCohesion = 0.6;
 
-bool HasTag(const CWord* word, std::initializer_list<const char*> tags) {
-  for (const char* tag : tags) {
-    if (std::strcmp(word->Tag(), tag) == 0) return true;
-  }
-  return false;
+// Whether the word's tag is the literal `tag`: its bytes and terminator
+// compared at once (the tag field holds kTagBytes bytes).
+template <size_t N>
+bool TagIs(const CWord* word, const char (&tag)[N]) {
+  static_assert(N <= CWord::kTagBytes);
+  return std::memcmp(word->Tag(), tag, N) == 0;
+}
+
+template <size_t... N>
+bool HasTag(const CWord* word, const char (&... tags)[N]) {
+  return (TagIs(word, tags) || ...);
 }
 
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsTerm(const CWord* word) { return word->IsTerm(); }
+bool IsTerm(const CWord* word) { return TagIs(word, "/term"); }
 
 // Whether the word's written form ends (or begins) with a Latin letter.
 bool EndsLatin(const CWord* word) {
-  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  if (TagIs(word, "/nx")) return true;
   return IsTerm(word) && word->Length() > 0 && IsLatinLetter(word->Text()[word->Length() - 1]);
 }
 bool BeginsLatin(const CWord* word) {
-  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  if (TagIs(word, "/nx")) return true;
   return IsTerm(word) && IsLatinLetter(word->Text()[0]);
 }
 
@@ -63,7 +69,7 @@ class TermSearch {
 
   bool Heads(const CWord* word) const {
     return word->count >= minCount_ &&
-           !HasTag(word, {"/q", "/u", "/y", "/w", "/e", "/c", "/p", "/r", "/m", "/d"}) && word->Length() >= 2;
+           !HasTag(word, "/q", "/u", "/y", "/w", "/e", "/c", "/p", "/r", "/m", "/d") && word->Length() >= 2;
   }
 
   // Every sentence of the head's list, every entry with the head's text.
@@ -79,14 +85,22 @@ class TermSearch {
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
       // Every run tried below is counted for this sentence: when none is
-      // frequent enough, no term can start here.
-      int32_t i = MayHoldTerm(s) ? FindHead(*list, list->Head()) : CWordList::kNone;
+      // frequent enough, no term can start here. Until a term is formed here
+      // the entries to try are those counted; then the changed list is scanned.
+      auto [nextHead, endHeads] = headRanges_[s];
+      bool counted = true;
+      auto next = [&](int32_t after) {
+        if (counted) return nextHead < endHeads ? placeHeads_[nextHead++] : CWordList::kNone;
+        return FindHead(*list, list->Next(after));
+      };
+      int32_t i = MayHoldTerm(s) ? next(CWordList::kNone) : CWordList::kNone;
       while (i != CWordList::kNone) {
         CWord* term = TryRun(sentences, s, *list, i);
         if (term == nullptr) {
-          i = FindHead(*list, list->Next(i));
+          i = next(i);
           continue;
         }
+        counted = false;
         // Splice kept the counts of the sentences it changed; a sentence that
         // stands twice in the head's list needs them all counted again.
         if (RepeatsSentence()) CountPlaces(s);
@@ -126,12 +140,16 @@ class TermSearch {
 
   // The first entry from entry i on (in list order) with the head's text;
   // kNone if none. A compacted list is scanned by its word numbers.
-  int32_t FindHead(const CWordList& list, int32_t i) const {
+  int32_t FindHead(const CWordList& list, int32_t i) {
     if (i == CWordList::kNone) return CWordList::kNone;
     const std::vector<CWord*>* table = nullptr;
     if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+      // Every number of the list is below the table's size.
+      if (headMark_.size() < table_->size()) headMark_.resize(table_->size(), 0);
+      const uint32_t* marks = headMark_.data();
+      const uint32_t serial = headSerial_;
       for (const int32_t size = list.Size(); i < size; ++i) {
-        if (IsHeadNumber(numbers[i])) return i;
+        if (marks[numbers[i]] == serial) return i;
       }
       return CWordList::kNone;
     }
@@ -164,6 +182,14 @@ class TermSearch {
   // table (the table of the first record asked for), other records in an
   // open-addressed table by address.
   int32_t TextId(const CWord* word) {
+    if (table_ != nullptr && word->table == table_) {
+      const size_t n = word->number;
+      if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
+    }
+    return NewTextIdOf(word);
+  }
+
+  [[gnu::noinline]] int32_t NewTextIdOf(const CWord* word) {
     if (word->table != nullptr && (table_ == nullptr || word->table == table_)) {
       table_ = word->table;
       const size_t n = word->number;
@@ -212,6 +238,8 @@ class TermSearch {
     counts_.clear();
     placeKeys_.clear();
     placeRanges_.assign(sentences_->size(), {0, 0});
+    placeHeads_.clear();
+    headRanges_.assign(sentences_->size(), {0, 0});
     for (size_t s = from; s < sentences_->size(); ++s) RecordPlaces(s);
   }
 
@@ -219,11 +247,13 @@ class TermSearch {
   // the counts, and keeps their keys to take them off again.
   void RecordPlaces(size_t s) {
     const uint32_t begin = static_cast<uint32_t>(placeKeys_.size());
+    const uint32_t headsBegin = static_cast<uint32_t>(placeHeads_.size());
     const CWordList* list = (*sentences_)[s]->Words();
     if (list != nullptr) {
       for (int32_t i = FindHead(*list, list->Head()); i != CWordList::kNone; i = FindHead(*list, list->Next(i))) {
         const int32_t j = list->Next(i);
         if (j == CWordList::kNone) break;
+        placeHeads_.push_back(i);
         const CWord* word = list->Entry(i).word;
         const int32_t second = TextIdAt(*list, j);
         AddPlace({word, second, -1});
@@ -232,6 +262,7 @@ class TermSearch {
       }
     }
     placeRanges_[s] = {begin, static_cast<uint32_t>(placeKeys_.size())};
+    headRanges_[s] = {headsBegin, static_cast<uint32_t>(placeHeads_.size())};
   }
 
   void AddPlace(const Key& key) {
@@ -326,6 +357,16 @@ class TermSearch {
       const CWordList* list = (*sentences_)[s]->Words();
       const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
       if (head == CWordList::kNone) continue;
+      const std::vector<CWord*>* table = nullptr;
+      if (const uint32_t* numbers = list->WordNumbers(&table); numbers != nullptr && table == table_) {
+        // A compacted list holds only records of table_: key.first is found by its number.
+        if (key.first->table != table_) continue;
+        const uint32_t first = key.first->number;
+        for (int32_t j = 1; j < list->Size(); ++j) {
+          if (numbers[j - 1] == first && TextIdAt(*list, j) == key.second) it->second.push_back(static_cast<uint32_t>(s));
+        }
+        continue;
+      }
       const CWord* word = list->Entry(head).word;
       for (int32_t j = list->Next(head); j != CWordList::kNone; j = list->Next(j)) {
         const CWord* next = list->Entry(j).word;
@@ -361,7 +402,7 @@ class TermSearch {
       if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
       if (AllLatin(parts, length)) continue;  // English runs are the phrase search's
       CWord* last = parts[length - 1];
-      if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
+      if (HasTag(last, "/c", "/p", "/d", "/f", "/u")) continue;
       if (IsStopText(last, length == 3 ? third : second)) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
@@ -391,14 +432,14 @@ class TermSearch {
 
   static bool HoldsPunctuation(CWord* const* parts, int length) {
     for (int k = 0; k < length; ++k) {
-      if (HasTag(parts[k], {"/w"})) return true;
+      if (TagIs(parts[k], "/w")) return true;
     }
     return false;
   }
 
   bool Accepted(CWord* const* parts, int length, int64_t n, size_t s) {
     if (n < static_cast<int64_t>(minCount_)) return false;
-    if (std::strcmp(parts[0]->Tag(), "/nr") == 0) return true;
+    if (TagIs(parts[0], "/nr")) return true;
     if (length == 2) return Coheres(n, parts[0]->count, parts[1]->count);
     const int32_t second = TextId(parts[1]);
     const int32_t third = TextId(parts[2]);
@@ -492,6 +533,10 @@ class TermSearch {
   // The key numbers counted for each sentence position: placeKeys_[begin..end).
   std::vector<uint32_t> placeKeys_;
   std::vector<std::pair<uint32_t, uint32_t>> placeRanges_;
+  // The entries with the head's text that have a next entry, in list order,
+  // as counted for each sentence position: placeHeads_[begin..end).
+  std::vector<int32_t> placeHeads_;
+  std::vector<std::pair<uint32_t, uint32_t>> headRanges_;
   int repeatsSentence_ = -1;  // unknown, 0 or 1
   std::vector<const CSentence*> sortedSentences_;
   std::map<Key, std::vector<uint32_t>> otherPlaces_;
