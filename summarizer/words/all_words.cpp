@@ -88,7 +88,12 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   const char* key = wordTag;
   std::string foreignKey;
   CWord* word = nullptr;
-  const char* foreignTag = std::strstr(wordTag, kForeignTag);
+  // The first "/" ends the written form; the first "/nx" starts at a "/" from there on.
+  const char* slash = std::strchr(wordTag, '/');
+  const char* foreignTag = slash;
+  while (foreignTag != nullptr && !(foreignTag[1] == kForeignTag[1] && foreignTag[2] == kForeignTag[2])) {
+    foreignTag = std::strchr(foreignTag + 1, '/');
+  }
   const size_t written = foreignTag != nullptr ? static_cast<size_t>(foreignTag - wordTag) : 0;
   const uint64_t writtenHash = foreignTag != nullptr && indexed_ ? HashBytes(wordTag, written) : 0;
   if (foreignTag != nullptr) {
@@ -115,7 +120,7 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   }
   ++total_;
   // The latest written form; copied only when it changed.
-  const size_t surface = LengthToSlash(wordTag);
+  const size_t surface = slash != nullptr ? static_cast<size_t>(slash - wordTag) : std::strlen(wordTag);
   if (static_cast<size_t>(word->surface.Length()) != surface || word->surface.Data() == nullptr ||
       std::memcmp(word->surface.Text(), wordTag, surface) != 0) {
     word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
