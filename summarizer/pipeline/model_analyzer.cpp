@@ -16,6 +16,7 @@ constexpr size_t kMaxResultWordBytes = sizeof(ModelAnalyzer::ResultString) - 4;
 // The bytes of the word's leading characters that fit kMaxResultWordBytes (a
 // lead byte with a byte after it is a two-byte character).
 size_t FittingLength(std::string_view word) {
+  if (word.size() <= kMaxResultWordBytes) return word.size();  // no step below can pass the limit
   size_t length = 0;
   while (length < word.size()) {
     const bool wide = static_cast<unsigned char>(word[length]) >= 0x80 && length + 1 < word.size();

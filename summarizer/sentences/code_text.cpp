@@ -1,5 +1,6 @@
 #include "summarizer/sentences/code_text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +15,12 @@ constexpr int64_t kLettersPerSymbol = 6;
 bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool IsLetter(unsigned char c) { return IsLower(c) || (c >= 'A' && c <= 'Z'); }
 bool IsPromptMark(unsigned char c) { return c == '#' || c == '$' || c == '%' || c == '>'; }
-bool IsCodeSymbol(unsigned char c) { return c != 0 && std::strchr("=/\\_{}[]<>|$#~`*&%@^+", c) != nullptr; }
+constexpr std::array<bool, 256> kCodeSymbols = [] {
+  std::array<bool, 256> symbols{};
+  for (const char* p = "=/\\_{}[]<>|$#~`*&%@^+"; *p != '\0'; ++p) symbols[static_cast<unsigned char>(*p)] = true;
+  return symbols;
+}();
+bool IsCodeSymbol(unsigned char c) { return kCodeSymbols[c]; }
 
 // A prompt mark at i, a space and a lowercase letter.
 bool PromptAt(std::string_view text, size_t i) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "summarizer/sentences/code_text.h"
 #include "summarizer/sentences/sentence_score.h"
@@ -74,11 +75,23 @@ void ContentWords(const CWordList& words, IsContent is_content, std::vector<cons
 
 ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
                                  const CStopWords* stop_words) {
-  auto is_content = [&](const CWord* word) {
-    if (word == nullptr) return false;
+  auto judge = [&](const CWord* word) {
     if (word->weight > 0) return true;
     if (IsFunctionTag(word->Tag()) || word->Length() < 2) return false;
     return stop_words == nullptr || !stop_words->IsStopWord(word->Text());
+  };
+  // Judged once a word: by its number in the document's word table (the
+  // table of the first numbered word met).
+  const std::vector<CWord*>* table = nullptr;
+  std::vector<int8_t> judged;  // by word number: 1 content, 0 not, -1 not yet judged
+  auto is_content = [&](const CWord* word) {
+    if (word == nullptr) return false;
+    if (word->table == nullptr || (table != nullptr && word->table != table)) return judge(word);
+    table = word->table;
+    const size_t n = word->number;
+    if (n >= judged.size()) judged.resize(std::max(n + 1, table->size()), -1);
+    if (judged[n] < 0) judged[n] = judge(word) ? 1 : 0;
+    return judged[n] == 1;
   };
 
   // Candidates, prose first; code only when there is no prose.

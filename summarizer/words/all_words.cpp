@@ -29,12 +29,22 @@ size_t LengthToSlash(const char* text) {
   return slash != nullptr ? static_cast<size_t>(slash - text) : std::strlen(text);
 }
 
-uint64_t HashKey(const char* key) {
-  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
-  for (; *key != '\0'; ++key) hash = (hash ^ static_cast<unsigned char>(*key)) * 0x100000001b3u;
+uint64_t MixHash(uint64_t hash) {
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9u;
   return hash ^ (hash >> 32);
+}
+
+uint64_t HashKey(const char* key) {
+  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
+  for (; *key != '\0'; ++key) hash = (hash ^ static_cast<unsigned char>(*key)) * 0x100000001b3u;
+  return MixHash(hash);
+}
+
+uint64_t HashBytes(const char* bytes, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3u;
+  return MixHash(hash);
 }
 
 // A node and its word in one allocation.
@@ -77,25 +87,40 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   // Other words are keyed by the string itself; no copy is needed to look up.
   const char* key = wordTag;
   std::string foreignKey;
-  if (const char* foreignTag = std::strstr(wordTag, kForeignTag); foreignTag != nullptr) {
-    MakeForeignKey(wordTag, foreignTag, foreignKey);
-    key = foreignKey.c_str();
+  CWord* word = nullptr;
+  // The first "/" ends the written form; the first "/nx" starts at a "/" from there on.
+  const char* slash = std::strchr(wordTag, '/');
+  const char* foreignTag = slash;
+  while (foreignTag != nullptr && !(foreignTag[1] == kForeignTag[1] && foreignTag[2] == kForeignTag[2])) {
+    foreignTag = std::strchr(foreignTag + 1, '/');
   }
-  // While no key has changed, the tree finds a key exactly when the index
-  // does, so known keys skip the tree walk.
-  const uint64_t hash = indexed_ ? HashKey(key) : 0;
-  CWord* word = indexed_ ? FindIndexed(key, hash) : nullptr;
+  const size_t written = foreignTag != nullptr ? static_cast<size_t>(foreignTag - wordTag) : 0;
+  const uint64_t writtenHash = foreignTag != nullptr && indexed_ ? HashBytes(wordTag, written) : 0;
+  if (foreignTag != nullptr) {
+    if (indexed_) word = FindForeign(wordTag, written, writtenHash);
+    if (word == nullptr) {
+      MakeForeignKey(wordTag, foreignTag, foreignKey);
+      key = foreignKey.c_str();
+    }
+  }
   if (word == nullptr) {
-    bool grew = false;
-    size_t length = 0;
-    const uint64_t prefix = KeyPrefix(key, length);
-    const uint32_t before = distinct_;
-    word = Insert(root_, key, prefix, length, grew);
-    if (indexed_ && distinct_ != before) AddToIndex(word, hash);
+    // While no key has changed, the tree finds a key exactly when the index
+    // does, so known keys skip the tree walk.
+    const uint64_t hash = indexed_ ? HashKey(key) : 0;
+    word = indexed_ ? FindIndexed(key, hash) : nullptr;
+    if (word == nullptr) {
+      bool grew = false;
+      size_t length = 0;
+      const uint64_t prefix = KeyPrefix(key, length);
+      const uint32_t before = distinct_;
+      word = Insert(root_, key, prefix, length, grew);
+      if (indexed_ && distinct_ != before) AddToIndex(word, hash);
+    }
+    if (foreignTag != nullptr && indexed_) AddForeign(wordTag, written, writtenHash, word);
   }
   ++total_;
   // The latest written form; copied only when it changed.
-  const size_t surface = LengthToSlash(wordTag);
+  const size_t surface = slash != nullptr ? static_cast<size_t>(slash - wordTag) : std::strlen(wordTag);
   if (static_cast<size_t>(word->surface.Length()) != surface || word->surface.Data() == nullptr ||
       std::memcmp(word->surface.Text(), wordTag, surface) != 0) {
     word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
@@ -130,6 +155,47 @@ void CAllWords::CollectAccepted(CWordList* list) const {
 void CAllWords::KeysChanged() {
   indexed_ = false;
   std::vector<IndexSlot>().swap(index_);
+  ForgetForeign();
+}
+
+void CAllWords::ForgetForeign() {
+  std::vector<ForeignSlot>().swap(foreign_);
+  std::string().swap(foreignBytes_);
+  foreignCount_ = 0;
+}
+
+CWord* CAllWords::FindForeign(const char* written, size_t length, uint64_t hash) const {
+  if (foreign_.empty()) return nullptr;
+  const size_t mask = foreign_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const ForeignSlot& slot = foreign_[i];
+    if (slot.word == nullptr) return nullptr;
+    if (slot.hash == hash && slot.length == length &&
+        std::memcmp(foreignBytes_.data() + slot.offset, written, length) == 0) {
+      return slot.word;
+    }
+  }
+}
+
+void CAllWords::AddForeign(const char* written, size_t length, uint64_t hash, CWord* word) {
+  if (foreignBytes_.size() + length > UINT32_MAX) return;  // offsets are 32 bits; look-ups just stem
+  if (2 * (foreignCount_ + 1) > foreign_.size()) {
+    std::vector<ForeignSlot> old(std::max<size_t>(64, 2 * foreign_.size()));
+    old.swap(foreign_);
+    const size_t mask = foreign_.size() - 1;
+    for (const ForeignSlot& slot : old) {
+      if (slot.word == nullptr) continue;
+      size_t i = slot.hash & mask;
+      while (foreign_[i].word != nullptr) i = (i + 1) & mask;
+      foreign_[i] = slot;
+    }
+  }
+  const size_t mask = foreign_.size() - 1;
+  size_t i = hash & mask;
+  while (foreign_[i].word != nullptr) i = (i + 1) & mask;
+  foreign_[i] = {hash, word, static_cast<uint32_t>(foreignBytes_.size()), static_cast<uint32_t>(length)};
+  foreignBytes_.append(written, length);
+  ++foreignCount_;
 }
 
 CWord* CAllWords::FindIndexed(const char* key, uint64_t hash) const {
@@ -159,6 +225,7 @@ void CAllWords::AddToIndex(CWord* word, uint64_t hash) {
 void CAllWords::Reset() {
   indexed_ = true;
   std::vector<IndexSlot>().swap(index_);
+  ForgetForeign();
   Destroy(root_);
   std::vector<CWord*>().swap(table_);
   total_ = 0;

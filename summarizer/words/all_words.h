@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quillet {
@@ -76,6 +77,9 @@ class CAllWords {
   static void Destroy(Node* node);
   CWord* FindIndexed(const char* key, uint64_t hash) const;
   void AddToIndex(CWord* word, uint64_t hash);
+  CWord* FindForeign(const char* written, size_t length, uint64_t hash) const;
+  void AddForeign(const char* written, size_t length, uint64_t hash, CWord* word);
+  void ForgetForeign();
 
   // Open-addressed index of the keys as inserted; empty slots hold no word.
   struct IndexSlot {
@@ -84,6 +88,18 @@ class CAllWords {
   };
   std::vector<IndexSlot> index_;
   bool indexed_ = true;
+  // While indexed: the record of each "/nx" word by its bytes before the
+  // "/nx" as the analyzer wrote them, so a word seen before is not stemmed
+  // again. The bytes lie in foreignBytes_ from `offset` on.
+  struct ForeignSlot {
+    uint64_t hash = 0;
+    CWord* word = nullptr;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+  };
+  std::vector<ForeignSlot> foreign_;
+  std::string foreignBytes_;
+  size_t foreignCount_ = 0;
   // Every word by its number (order of insertion); compact word lists refer
   // to words by these numbers.
   std::vector<CWord*> table_;

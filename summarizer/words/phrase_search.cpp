@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,7 +89,7 @@ class PhraseSearch {
     for (const CSentence& sentence : sentences.Sentences()) {
       const CWordList* list = sentence.Words();
       if (list == nullptr) continue;
-      run_.clear();
+      runSize_ = 0;
       unit_.clear();
       for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
         CWord* word = list->Entry(i).word;
@@ -112,17 +113,28 @@ class PhraseSearch {
 
   std::vector<Candidate>& Candidates() { return candidates_; }
 
+  // Judged once a word: by its number in the document's word table (the
+  // table of the first numbered word asked about), other words by address.
   bool IsContent(const CWord* word) {
-    auto [it, added] = content_.try_emplace(word, false);
-    if (added) {
-      it->second = word->Length() > 1 && !(stopWords_ != nullptr && stopWords_->IsStopWord(word->Text())) &&
-                   ProseKeys().count(std::string(word->Text(), word->Length())) == 0 &&
-                   !WrittenEnds(word, {"ally", "ously", "ively", "ently", "fully", "ately", "edly", "ingly"});
+    if (word->table != nullptr && (table_ == nullptr || word->table == table_)) {
+      table_ = word->table;
+      const size_t n = word->number;
+      if (n >= contentByNumber_.size()) contentByNumber_.resize(std::max(n + 1, table_->size()), kNotJudged);
+      if (contentByNumber_[n] == kNotJudged) contentByNumber_[n] = JudgeContent(word) ? 1 : 0;
+      return contentByNumber_[n] == 1;
     }
+    auto [it, added] = content_.try_emplace(word, false);
+    if (added) it->second = JudgeContent(word);
     return it->second;
   }
 
  private:
+  bool JudgeContent(const CWord* word) const {
+    return word->Length() > 1 && !(stopWords_ != nullptr && stopWords_->IsStopWord(word->Text())) &&
+           ProseKeys().count(std::string(word->Text(), word->Length())) == 0 &&
+           !WrittenEnds(word, {"ally", "ously", "ively", "ently", "fully", "ately", "edly", "ingly"});
+  }
+
   // A unit of one word must be a content word; a compound needs one.
   void EndUnit() {
     afterHyphen_ = false;
@@ -140,15 +152,16 @@ class PhraseSearch {
       unit_.clear();
       return;
     }
-    run_.push_back(unit_);
+    if (runSize_ == run_.size()) run_.emplace_back();
+    run_[runSize_++].assign(unit_.begin(), unit_.end());
     unit_.clear();
   }
 
   // Every stretch of one to three units of the run (one unit only when it is
   // a compound) is a candidate occurrence.
   void EndRun() {
-    for (size_t start = 0; start < run_.size(); ++start) {
-      for (size_t n = 1; n <= kLongestPhrase && start + n <= run_.size(); ++n) {
+    for (size_t start = 0; start < runSize_; ++start) {
+      for (size_t n = 1; n <= kLongestPhrase && start + n <= runSize_; ++n) {
         if (n == 1 && run_[start].size() == 1) continue;
         // A past tense after a word of the run makes a clause, not a noun
         // phrase ("employers added showers", and so "added showers"); at the
@@ -173,8 +186,9 @@ class PhraseSearch {
           }
         }
         std::string_view bytes(reinterpret_cast<const char*>(key_.data()), key_.size() * sizeof(uint32_t));
-        auto [it, added] = index_.try_emplace(std::string(bytes), candidates_.size());
-        if (added) {
+        auto it = index_.find(bytes);
+        if (it == index_.end()) {
+          it = index_.emplace(std::string(bytes), candidates_.size()).first;
           Candidate candidate;
           candidate.parts = parts_;
           candidates_.push_back(std::move(candidate));
@@ -182,17 +196,27 @@ class PhraseSearch {
         ++candidates_[it->second].count;
       }
     }
-    run_.clear();
+    runSize_ = 0;
   }
 
   const CStopWords* stopWords_;
   std::unordered_map<const CWord*, bool> content_;
+  const std::vector<CWord*>* table_ = nullptr;
+  static constexpr int8_t kNotJudged = -1;
+  std::vector<int8_t> contentByNumber_;  // 1 content, 0 not, or kNotJudged
+  // The run's units: run_[0..runSize_), the vectors kept for the next run.
   std::vector<std::vector<CWord*>> run_;
+  size_t runSize_ = 0;
   std::vector<CWord*> unit_;
   bool afterHyphen_ = false;
   std::vector<uint32_t> key_;
   std::vector<CWord*> parts_;
-  std::unordered_map<std::string, size_t> index_;
+  // Looked up by the key's bytes without making a string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+  };
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
   std::vector<Candidate> candidates_;
 };
 

@@ -25,24 +25,30 @@ namespace {
 constexpr int kLongestRun = 3;
 constexpr double kCohesion = 0.6;
 
-bool HasTag(const CWord* word, std::initializer_list<const char*> tags) {
-  for (const char* tag : tags) {
-    if (std::strcmp(word->Tag(), tag) == 0) return true;
-  }
-  return false;
+// Whether the word's tag is the literal `tag`: its bytes and terminator
+// compared at once (the tag field holds kTagBytes bytes).
+template <size_t N>
+bool TagIs(const CWord* word, const char (&tag)[N]) {
+  static_assert(N <= CWord::kTagBytes);
+  return std::memcmp(word->Tag(), tag, N) == 0;
+}
+
+template <size_t... N>
+bool HasTag(const CWord* word, const char (&... tags)[N]) {
+  return (TagIs(word, tags) || ...);
 }
 
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsTerm(const CWord* word) { return word->IsTerm(); }
+bool IsTerm(const CWord* word) { return TagIs(word, "/term"); }
 
 // Whether the word's written form ends (or begins) with a Latin letter.
 bool EndsLatin(const CWord* word) {
-  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  if (TagIs(word, "/nx")) return true;
   return IsTerm(word) && word->Length() > 0 && IsLatinLetter(word->Text()[word->Length() - 1]);
 }
 bool BeginsLatin(const CWord* word) {
-  if (std::strcmp(word->Tag(), "/nx") == 0) return true;
+  if (TagIs(word, "/nx")) return true;
   return IsTerm(word) && IsLatinLetter(word->Text()[0]);
 }
 
@@ -63,7 +69,7 @@ class TermSearch {
 
   bool Heads(const CWord* word) const {
     return word->count >= minCount_ &&
-           !HasTag(word, {"/q", "/u", "/y", "/w", "/e", "/c", "/p", "/r", "/m", "/d"}) && word->Length() >= 2;
+           !HasTag(word, "/q", "/u", "/y", "/w", "/e", "/c", "/p", "/r", "/m", "/d") && word->Length() >= 2;
   }
 
   // Every sentence of the head's list, every entry with the head's text.
@@ -71,6 +77,7 @@ class TermSearch {
     const std::vector<CSentence*>& sentences = head->Sentences();
     const int32_t headText = TextId(head);
     headWords_ = sameText_[static_cast<size_t>(headText)];
+    MarkHeadWords();
     sentences_ = &sentences;
     repeatsSentence_ = -1;
     CountPlaces(0);
@@ -78,14 +85,22 @@ class TermSearch {
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
       // Every run tried below is counted for this sentence: when none is
-      // frequent enough, no term can start here.
-      int32_t i = MayHoldTerm(s) ? list->Head() : CWordList::kNone;
+      // frequent enough, no term can start here. Until a term is formed here
+      // the entries to try are those counted; then the changed list is scanned.
+      auto [nextHead, endHeads] = headRanges_[s];
+      bool counted = true;
+      auto next = [&](int32_t after) {
+        if (counted) return nextHead < endHeads ? placeHeads_[nextHead++] : CWordList::kNone;
+        return FindHead(*list, list->Next(after));
+      };
+      int32_t i = MayHoldTerm(s) ? next(CWordList::kNone) : CWordList::kNone;
       while (i != CWordList::kNone) {
-        CWord* term = HasHeadText(list->Entry(i).word) ? TryRun(sentences, s, *list, i) : nullptr;
+        CWord* term = TryRun(sentences, s, *list, i);
         if (term == nullptr) {
-          i = list->Next(i);
+          i = next(i);
           continue;
         }
+        counted = false;
         // Splice kept the counts of the sentences it changed; a sentence that
         // stands twice in the head's list needs them all counted again.
         if (RepeatsSentence()) CountPlaces(s);
@@ -93,7 +108,7 @@ class TermSearch {
         otherPlaces_.clear();
         // Go on after the new entry; should an overlapping earlier match have
         // taken this entry, look through the sentence again.
-        i = list->Entry(i).word == term ? list->Next(i) : list->Head();
+        i = FindHead(*list, list->Entry(i).word == term ? list->Next(i) : list->Head());
       }
       ForgetPlaces(s);  // later look-ups start after this sentence
     }
@@ -101,10 +116,58 @@ class TermSearch {
 
  private:
   // The records with the head's text (the head, and the same text under other
-  // tags); a handful at most, so a scan beats a look-up.
+  // tags, as known when the head's search began): marked by their numbers in
+  // the word table, the others (not in it) listed.
+  void MarkHeadWords() {
+    ++headSerial_;
+    headOthers_.clear();
+    for (const CWord* word : headWords_) {
+      if (table_ != nullptr && word->table == table_) {
+        const size_t n = word->number;
+        if (n >= headMark_.size()) headMark_.resize(std::max(n + 1, table_->size()), 0);
+        headMark_[n] = headSerial_;
+      } else {
+        headOthers_.push_back(word);
+      }
+    }
+  }
+  bool IsHeadNumber(uint32_t n) const { return n < headMark_.size() && headMark_[n] == headSerial_; }
   bool HasHeadText(const CWord* word) const {
-    if (word == headWords_[0]) return true;
-    return headWords_.size() > 1 && std::find(headWords_.begin() + 1, headWords_.end(), word) != headWords_.end();
+    if (word == nullptr) return false;
+    if (table_ != nullptr && word->table == table_) return IsHeadNumber(word->number);
+    return std::find(headOthers_.begin(), headOthers_.end(), word) != headOthers_.end();
+  }
+
+  // The first entry from entry i on (in list order) with the head's text;
+  // kNone if none. A compacted list is scanned by its word numbers.
+  int32_t FindHead(const CWordList& list, int32_t i) {
+    if (i == CWordList::kNone) return CWordList::kNone;
+    const std::vector<CWord*>* table = nullptr;
+    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+      // Every number of the list is below the table's size.
+      if (headMark_.size() < table_->size()) headMark_.resize(table_->size(), 0);
+      const uint32_t* marks = headMark_.data();
+      const uint32_t serial = headSerial_;
+      for (const int32_t size = list.Size(); i < size; ++i) {
+        if (marks[numbers[i]] == serial) return i;
+      }
+      return CWordList::kNone;
+    }
+    for (; i != CWordList::kNone; i = list.Next(i)) {
+      if (HasHeadText(list.Entry(i).word)) return i;
+    }
+    return CWordList::kNone;
+  }
+
+  // TextId of the word of entry e.
+  int32_t TextIdAt(const CWordList& list, int32_t e) {
+    const std::vector<CWord*>* table = nullptr;
+    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+      const uint32_t n = numbers[e];
+      if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
+      return TextId((*table_)[n]);
+    }
+    return TextId(list.Entry(e).word);
   }
 
   struct Key {
@@ -114,18 +177,39 @@ class TermSearch {
     auto operator<=>(const Key&) const = default;
   };
 
-  // One number per distinct word text (terms included), kept in an open-addressed
-  // table by record address.
+  // One number per distinct word text (terms included), given to a record
+  // when first asked for: kept by the record's number in the document's word
+  // table (the table of the first record asked for), other records in an
+  // open-addressed table by address.
   int32_t TextId(const CWord* word) {
+    if (table_ != nullptr && word->table == table_) {
+      const size_t n = word->number;
+      if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
+    }
+    return NewTextIdOf(word);
+  }
+
+  [[gnu::noinline]] int32_t NewTextIdOf(const CWord* word) {
+    if (word->table != nullptr && (table_ == nullptr || word->table == table_)) {
+      table_ = word->table;
+      const size_t n = word->number;
+      if (n >= textOf_.size()) textOf_.resize(std::max(n + 1, table_->size()), kNoText);
+      if (textOf_[n] == kNoText) textOf_[n] = NewTextId(word);
+      return textOf_[n];
+    }
     if (2 * (idCount_ + 1) > ids_.size()) Grow();
     const size_t mask = ids_.size() - 1;
     size_t i = (reinterpret_cast<uintptr_t>(word) >> 4) * 0x9E3779B97F4A7C15u >> 20 & mask;
     for (; ids_[i].word != nullptr; i = (i + 1) & mask) {
       if (ids_[i].word == word) return ids_[i].id;
     }
-    const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
-    ids_[i] = {word, text->second};
+    ids_[i] = {word, NewTextId(word)};
     ++idCount_;
+    return ids_[i].id;
+  }
+
+  int32_t NewTextId(const CWord* word) {
+    const auto [text, added] = textIds_.try_emplace(word->Text(), static_cast<int32_t>(textIds_.size()));
     if (added) sameText_.emplace_back();
     sameText_[static_cast<size_t>(text->second)].push_back(word);
     return text->second;
@@ -154,6 +238,8 @@ class TermSearch {
     counts_.clear();
     placeKeys_.clear();
     placeRanges_.assign(sentences_->size(), {0, 0});
+    placeHeads_.clear();
+    headRanges_.assign(sentences_->size(), {0, 0});
     for (size_t s = from; s < sentences_->size(); ++s) RecordPlaces(s);
   }
 
@@ -161,24 +247,22 @@ class TermSearch {
   // the counts, and keeps their keys to take them off again.
   void RecordPlaces(size_t s) {
     const uint32_t begin = static_cast<uint32_t>(placeKeys_.size());
+    const uint32_t headsBegin = static_cast<uint32_t>(placeHeads_.size());
     const CWordList* list = (*sentences_)[s]->Words();
-    const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
-    if (head != CWordList::kNone) {
-      // Each entry read once: `word` at entry i, `next` at entry j = Next(i).
-      const CWord* word = list->Entry(head).word;
-      for (int32_t j = list->Next(head); j != CWordList::kNone;) {
-        const CWord* next = list->Entry(j).word;
+    if (list != nullptr) {
+      for (int32_t i = FindHead(*list, list->Head()); i != CWordList::kNone; i = FindHead(*list, list->Next(i))) {
+        const int32_t j = list->Next(i);
+        if (j == CWordList::kNone) break;
+        placeHeads_.push_back(i);
+        const CWord* word = list->Entry(i).word;
+        const int32_t second = TextIdAt(*list, j);
+        AddPlace({word, second, -1});
         const int32_t k = list->Next(j);
-        if (HasHeadText(word)) {
-          const int32_t second = TextId(next);
-          AddPlace({word, second, -1});
-          if (k != CWordList::kNone) AddPlace({word, second, TextId(list->Entry(k).word)});
-        }
-        word = next;
-        j = k;
+        if (k != CWordList::kNone) AddPlace({word, second, TextIdAt(*list, k)});
       }
     }
     placeRanges_[s] = {begin, static_cast<uint32_t>(placeKeys_.size())};
+    headRanges_[s] = {headsBegin, static_cast<uint32_t>(placeHeads_.size())};
   }
 
   void AddPlace(const Key& key) {
@@ -273,6 +357,16 @@ class TermSearch {
       const CWordList* list = (*sentences_)[s]->Words();
       const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
       if (head == CWordList::kNone) continue;
+      const std::vector<CWord*>* table = nullptr;
+      if (const uint32_t* numbers = list->WordNumbers(&table); numbers != nullptr && table == table_) {
+        // A compacted list holds only records of table_: key.first is found by its number.
+        if (key.first->table != table_) continue;
+        const uint32_t first = key.first->number;
+        for (int32_t j = 1; j < list->Size(); ++j) {
+          if (numbers[j - 1] == first && TextIdAt(*list, j) == key.second) it->second.push_back(static_cast<uint32_t>(s));
+        }
+        continue;
+      }
       const CWord* word = list->Entry(head).word;
       for (int32_t j = list->Next(head); j != CWordList::kNone; j = list->Next(j)) {
         const CWord* next = list->Entry(j).word;
@@ -308,7 +402,7 @@ class TermSearch {
       if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
       if (AllLatin(parts, length)) continue;  // English runs are the phrase search's
       CWord* last = parts[length - 1];
-      if (HasTag(last, {"/c", "/p", "/d", "/f", "/u"})) continue;
+      if (HasTag(last, "/c", "/p", "/d", "/f", "/u")) continue;
       if (IsStopText(last, length == 3 ? third : second)) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
@@ -338,14 +432,14 @@ class TermSearch {
 
   static bool HoldsPunctuation(CWord* const* parts, int length) {
     for (int k = 0; k < length; ++k) {
-      if (HasTag(parts[k], {"/w"})) return true;
+      if (TagIs(parts[k], "/w")) return true;
     }
     return false;
   }
 
   bool Accepted(CWord* const* parts, int length, int64_t n, size_t s) {
     if (n < static_cast<int64_t>(minCount_)) return false;
-    if (std::strcmp(parts[0]->Tag(), "/nr") == 0) return true;
+    if (TagIs(parts[0], "/nr")) return true;
     if (length == 2) return Coheres(n, parts[0]->count, parts[1]->count);
     const int32_t second = TextId(parts[1]);
     const int32_t third = TextId(parts[2]);
@@ -391,7 +485,7 @@ class TermSearch {
       bool changed = false;
       for (int32_t i = list->Head(); i != CWordList::kNone; i = list->Next(i)) {
         int k = 0;
-        for (int32_t e = i; k < length && e != CWordList::kNone && TextId(list->Entry(e).word) == texts[k];
+        for (int32_t e = i; k < length && e != CWordList::kNone && TextIdAt(*list, e) == texts[k];
              e = list->Next(e)) {
           ++k;
         }
@@ -414,6 +508,12 @@ class TermSearch {
   };
   std::vector<IdSlot> ids_;
   size_t idCount_ = 0;
+  const std::vector<CWord*>* table_ = nullptr;  // the document's word table
+  static constexpr int32_t kNoText = -1;
+  std::vector<int32_t> textOf_;  // by word number: the text's number, or kNoText
+  std::vector<uint32_t> headMark_;  // by word number: headSerial_ for the head's records
+  uint32_t headSerial_ = 0;
+  std::vector<const CWord*> headOthers_;  // the head's records not in table_
   std::unordered_map<std::string, int32_t> textIds_;
   std::vector<std::vector<const CWord*>> sameText_;  // the records of each text
   static constexpr int8_t kNotLookedUp = -1;
@@ -433,6 +533,10 @@ class TermSearch {
   // The key numbers counted for each sentence position: placeKeys_[begin..end).
   std::vector<uint32_t> placeKeys_;
   std::vector<std::pair<uint32_t, uint32_t>> placeRanges_;
+  // The entries with the head's text that have a next entry, in list order,
+  // as counted for each sentence position: placeHeads_[begin..end).
+  std::vector<int32_t> placeHeads_;
+  std::vector<std::pair<uint32_t, uint32_t>> headRanges_;
   int repeatsSentence_ = -1;  // unknown, 0 or 1
   std::vector<const CSentence*> sortedSentences_;
   std::map<Key, std::vector<uint32_t>> otherPlaces_;

@@ -99,6 +99,15 @@ class CWordList {
     return Entries()[i];
   }
 
+  // A compacted list in block order: its Size() word numbers in list order,
+  // numbers in *table (as Entry reads them). Null for any other list.
+  // Valid until the list changes.
+  const uint32_t* WordNumbers(const std::vector<CWord*>** table) const {
+    if (table_ == nullptr || links_ != nullptr) return nullptr;
+    *table = table_;
+    return Numbers();
+  }
+
   // Range-for over the entries in list order.
   template <typename List, typename Value>
   class Iter {

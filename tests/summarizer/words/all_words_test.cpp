@@ -46,6 +46,10 @@ TEST(CAllWordsTest, KeysStemEnglishWordsOnly) {
       {{"a/b/n"}, "a/b/n", 1, "a"},
       {{"plain"}, "plain", 1, "plain"},
       {{"walks/nx/nx"}, "walk/nx", 1, "walks"},  // cut at the first "/nx"
+      // A written form met again finds its record without stemming.
+      {{"running/nx", "running/nx", "Running/nx", "running/nx"}, "run/nx", 4, "running"},
+      {{"runs/nx", "running/nx", "runs/nx"}, "run/nx", 3, "runs"},
+      {{"walks/nx/nx", "walks/nx", "walks/nx/v"}, "walk/nx", 3, "walks"},
       {{"/nx"}, "/nx", 1, ""},
       {{"//w"}, "//w", 1, ""},
   };
@@ -60,6 +64,25 @@ TEST(CAllWordsTest, KeysStemEnglishWordsOnly) {
     EXPECT_EQ(words.Distinct(), 1u);
     EXPECT_EQ(words.Total(), c.adds.size());
   }
+}
+
+// Written English forms are remembered only while the keys stand as
+// inserted: after the tag split "running/nx" is looked up as "run/nx" again,
+// which no key holds any more, and after Reset nothing is remembered.
+TEST(CAllWordsTest, WrittenFormsAreForgottenWhenKeysChange) {
+  CAllWords words;
+  CWord* before = Occur(words, "running/nx");
+  words.KeysChanged();
+  before->Truncate(3);  // "run/nx" becomes "run"
+  CWord* after = Occur(words, "running/nx");
+  EXPECT_NE(after, before);
+  EXPECT_STREQ(after->Text(), "run/nx");
+  EXPECT_EQ(after->count, 1u);
+  words.Reset();
+  CWord* fresh = Occur(words, "running/nx");
+  EXPECT_EQ(fresh->count, 1u);
+  EXPECT_EQ(Occur(words, "running/nx"), fresh);
+  EXPECT_EQ(words.Distinct(), 1u);
 }
 
 TEST(CAllWordsTest, TagIsPartOfTheKeyUntilTheSplit) {
@@ -169,6 +192,7 @@ TEST(CAllWordsTest, ResetEmptiesEverything) {
   CAllWords words;
   Occur(words, "a/n");
   Occur(words, "b/n");
+  Occur(words, "running/nx");
   words.Reset();
   EXPECT_EQ(words.Root(), nullptr);
   EXPECT_EQ(words.Total(), 0u);
@@ -176,6 +200,9 @@ TEST(CAllWordsTest, ResetEmptiesEverything) {
   EXPECT_EQ(words.Position(), 0u);
   CWord* again = Occur(words, "a/n");
   EXPECT_EQ(again->count, 1u);
+  CWord* english = Occur(words, "running/nx");  // a written form seen before the reset
+  EXPECT_EQ(english->count, 1u);
+  EXPECT_EQ(words.Distinct(), 2u);
 }
 
 TEST(CWordTest, OccurrencesAndSentences) {
