@@ -12,6 +12,12 @@
 # encodings) and `summarize` (human, json and raw, in the default and the design
 # mode); the outputs and exit codes must be equal. Prints one line per difference
 # and a closing "N passed, N failed" line; exits 1 when anything differs.
+#
+# A copy of a build to compare with later must bring its own libraries: the
+# built program looks in the build tree's lib/ first. Copy bin/, lib/ and
+# share/ and give the copy a wrapper as OLD_QUILLET:
+#   #!/bin/sh
+#   LD_LIBRARY_PATH=/path/to/copy/lib exec /path/to/copy/bin/quillet "$@"
 set -u
 old=$(realpath "$1")
 new=$(realpath "$2")
