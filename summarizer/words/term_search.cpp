@@ -87,7 +87,9 @@ class TermSearch {
       // Every run tried below is counted for this sentence: when none is
       // frequent enough, no term can start here. Until a term is formed here
       // the entries to try are those counted; then the changed list is scanned.
-      auto [nextHead, endHeads] = headRanges_[s];
+      // Copies, not a structured binding, so that the lambda below may capture them.
+      auto nextHead = headRanges_[s].first;
+      const auto endHeads = headRanges_[s].second;
       bool counted = true;
       auto next = [&](int32_t after) {
         if (counted) return nextHead < endHeads ? placeHeads_[nextHead++] : CWordList::kNone;
