@@ -553,7 +553,12 @@ void CMutWordList::SearchTerms() {
   if (words_ == nullptr) return;
   TermSearch search(words_, stopWords_, minCount_, *this);
   for (const CWordEntry& entry : *this) {
-    if (entry.word != nullptr && search.Heads(entry.word)) search.Search(entry.word);
+    if (entry.word != nullptr && search.Heads(entry.word)) {
+      search.Search(entry.word);
+      // Its decoded list served this search only: held to the end of the
+      // document, such lists were a tenth of a summary's peak memory.
+      entry.word->ForgetDecodedSentences();
+    }
   }
 }
 

@@ -35,8 +35,11 @@ class CWord : public CMyStr {
   void AddSentence(CSentence* sentence);
   // Every sentence that contains the word, each once, in the order first seen.
   // Decoded on the first call; the vector stays valid, and keeps growing with
-  // AddSentence, until the word is destroyed.
+  // AddSentence, until the word is destroyed or ForgetDecodedSentences.
   const std::vector<CSentence*>& Sentences() const;
+  // Frees the vector that Sentences() decoded (a later call decodes it anew);
+  // references to it become invalid. For a caller done with a long list.
+  void ForgetDecodedSentences() const { sentences_.reset(); }
 
   // The tag with its leading "/" ("/n", "/nx", "/term"); "" before the split.
   const char* Tag() const { return tag_; }
