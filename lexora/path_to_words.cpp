@@ -17,8 +17,6 @@ constexpr std::string_view kYear = "\xC4\xEA";  // 年
 constexpr std::string_view kHour = "\xB5\xE3";  // 点
 constexpr size_t kMaxBytes = kMaxWordBytes;
 
-bool IsNumber(std::string_view text) { return IsNumberText(text); }
-
 bool IsTimeUnit(std::string_view seg) {
   if (seg == kMonthWord) return true;
   return seg.size() == 2 && static_cast<unsigned char>(seg[0]) >= 0x80 &&
@@ -56,7 +54,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
     std::string_view number;
     std::string_view last_joined;
     std::string_view cand = seg;
-    while (!seg.empty() && cand.size() <= kMaxBytes && IsNumber(cand)) {
+    while (!seg.empty() && cand.size() <= kMaxBytes && IsNumberText(cand)) {
       number = cand;
       last_joined = seg;
       ++k;

@@ -61,15 +61,15 @@ void PieceMemo::Remember(std::string_view piece, uint32_t hash, const PieceOrigi
     return;
   }
   // Each record must be a span of the piece placed through origin.
+  size_t text_bytes = piece.size();
   for (size_t i = first; i < results.size(); ++i) {
     const int64_t offset = results.at(i).input_offset;
     if (offset == kNoInputOffset || offset - origin.base < origin.first_mapped ||
         offset - origin.base > static_cast<int64_t>(piece.size())) {
       return;
     }
+    text_bytes += results.at(i).length;
   }
-  size_t text_bytes = piece.size();
-  for (size_t i = first; i < results.size(); ++i) text_bytes += results.at(i).length;
   if (slots_.empty() || used_ + 1 > kMaxPieces || bytes_.size() + text_bytes > kMaxBytes) {
     Reset(kFirstSlots);
   } else if (2 * (used_ + 1) > slots_.size()) {
@@ -77,12 +77,8 @@ void PieceMemo::Remember(std::string_view piece, uint32_t hash, const PieceOrigi
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(2 * old.size(), Slot{});
-    const size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
-      if (slot.hash == 0) continue;
-      size_t at = slot.hash & mask;
-      while (slots_[at].hash != 0) at = (at + 1) & mask;
-      slots_[at] = slot;
+      if (slot.hash != 0) Place(slot);
     }
   }
   size_t at_byte = bytes_.size();
@@ -107,11 +103,15 @@ void PieceMemo::Remember(std::string_view piece, uint32_t hash, const PieceOrigi
     at_byte += from.length;
     records_.push_back(record);
   }
+  Place(slot);
+  ++used_;
+}
+
+void PieceMemo::Place(const Slot& slot) {
   const size_t mask = slots_.size() - 1;
-  size_t at = hash & mask;
+  size_t at = slot.hash & mask;
   while (slots_[at].hash != 0) at = (at + 1) & mask;
   slots_[at] = slot;
-  ++used_;
 }
 
 }  // namespace quillet

@@ -58,6 +58,8 @@ class PieceMemo {
 
   const Slot* Find(std::string_view piece, uint32_t hash) const;
   void Reset(size_t slots);
+  // Puts slot in the first free place from its hash on.
+  void Place(const Slot& slot);
 
   static constexpr size_t kSeenSlots = size_t{1} << 16;
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-
 namespace quillet {
 namespace {
 

@@ -63,20 +63,32 @@ def source_sentences():
     return sentences
 
 
+def redraw_numbers(text, rng):
+    """The text with each run of ASCII digits drawn anew (no more digits than it had)."""
+    return re.sub(r"\d+", lambda m: str(rng.randint(1, 10 ** len(m.group()))), text)
+
+
+def paragraphs_text(target_bytes, make_paragraph):
+    """Paragraphs from make_paragraph(), one a line, until about target_bytes bytes (UTF-8)."""
+    paragraphs = []
+    total = 0
+    while total < target_bytes:
+        paragraph = make_paragraph()
+        paragraphs.append(paragraph)
+        total += len(paragraph.encode("utf-8")) + 1
+    return "\n".join(paragraphs) + "\n"
+
+
 def news_text(target_bytes, seed=17):
     """About target_bytes bytes (UTF-8) of paragraphs, one a line."""
     rng = random.Random(seed)
     sentences = source_sentences()
-    paragraphs = []
-    total = 0
-    while total < target_bytes:
-        count = rng.randint(3, 8)
-        picked = [rng.choice(sentences) for _ in range(count)]
-        paragraph = "\u3000\u3000" + "".join(
-            re.sub(r"\d+", lambda m: str(rng.randint(1, 10 ** len(m.group()))), s) for s in picked)
-        paragraphs.append(paragraph)
-        total += len(paragraph.encode("utf-8")) + 1
-    return "\n".join(paragraphs) + "\n"
+
+    def paragraph():
+        picked = [rng.choice(sentences) for _ in range(rng.randint(3, 8))]
+        return "\u3000\u3000" + "".join(redraw_numbers(s, rng) for s in picked)
+
+    return paragraphs_text(target_bytes, paragraph)
 
 
 def main():

@@ -18,7 +18,6 @@ so that both see the same load.
 import argparse
 import os
 import random
-import re
 import statistics
 import subprocess
 import sys
@@ -44,14 +43,8 @@ def english_paragraphs():
 def english_text(target_bytes, seed=17):
     rng = random.Random(seed)
     source = english_paragraphs()
-    out = []
-    total = 0
-    while total < target_bytes:
-        paragraph = re.sub(r"\d+", lambda m: str(rng.randint(1, 10 ** len(m.group()))),
-                           rng.choice(source))
-        out.append(paragraph)
-        total += len(paragraph) + 1
-    return "\n".join(out) + "\n"
+    return news_text.paragraphs_text(target_bytes,
+                                     lambda: news_text.redraw_numbers(rng.choice(source), rng))
 
 
 INPUTS = {

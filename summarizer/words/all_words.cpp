@@ -29,23 +29,15 @@ size_t LengthToSlash(const char* text) {
   return slash != nullptr ? static_cast<size_t>(slash - text) : std::strlen(text);
 }
 
-uint64_t MixHash(uint64_t hash) {
+uint64_t HashBytes(const char* bytes, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3u;
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9u;
   return hash ^ (hash >> 32);
 }
 
-uint64_t HashKey(const char* key) {
-  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
-  for (; *key != '\0'; ++key) hash = (hash ^ static_cast<unsigned char>(*key)) * 0x100000001b3u;
-  return MixHash(hash);
-}
-
-uint64_t HashBytes(const char* bytes, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3u;
-  return MixHash(hash);
-}
+uint64_t HashKey(const char* key) { return HashBytes(key, std::strlen(key)); }
 
 // A node and its word in one allocation.
 struct Slot : CAllWords::Node {
