@@ -20,6 +20,15 @@ class CSentence : public CMyStr {
   // The word entries in text order; null when none were attached. Valid
   // until the sentence is destroyed.
   CWordList* Words() const { return hasWords_ ? &words_ : nullptr; }
+  // Hints that the sentence record, and then its word entries, will be read
+  // soon: a walk over many sentences asks for each some steps ahead.
+  void Prefetch() const {
+    __builtin_prefetch(this);  // the record spans at most two cache lines
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(CSentence) - 1);
+  }
+  void PrefetchWords() const {
+    if (hasWords_) words_.PrefetchEntries();
+  }
   // Takes ownership of `words` (may be null): its entries move into the
   // sentence and the list object is destroyed; a list attached before is
   // destroyed.

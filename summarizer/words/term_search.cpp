@@ -82,27 +82,25 @@ class TermSearch {
     repeatsSentence_ = -1;
     CountPlaces(0);
     for (size_t s = 0; s < sentences.size(); ++s) {
-      CWordList* list = sentences[s]->Words();
-      if (list == nullptr) continue;
-      // Every run tried below is counted for this sentence: when none is
-      // frequent enough, no term can start here. Until a term is formed here
-      // the entries to try are those counted; then the changed list is scanned.
-      // Copies, not a structured binding, so that the lambda below may capture them.
-      auto nextHead = headRanges_[s].first;
-      const auto endHeads = headRanges_[s].second;
-      bool counted = true;
-      auto next = [&](int32_t after) {
-        if (counted) return nextHead < endHeads ? placeHeads_[nextHead++] : CWordList::kNone;
-        return FindHead(*list, list->Next(after));
-      };
-      int32_t i = MayHoldTerm(s) ? next(CWordList::kNone) : CWordList::kNone;
-      while (i != CWordList::kNone) {
-        CWord* term = TryRun(sentences, s, *list, i);
-        if (term == nullptr) {
-          i = next(i);
-          continue;
-        }
-        counted = false;
+      // Every run tried below is counted for this sentence. Until a term is
+      // formed here the runs to try are those counted, with their words as
+      // counted, and a run counted too rarely is passed over: most sentences
+      // are not read again. Then the changed list is scanned.
+      if (!MayHoldTerm(s)) {
+        ForgetPlaces(s);
+        continue;
+      }
+      CWord* term = nullptr;
+      int32_t i = CWordList::kNone;
+      for (uint32_t h = headRanges_[s].first; h < headRanges_[s].second && term == nullptr; ++h) {
+        const PlaceHead place = placeHeads_[h];  // a copy: a splice adds places
+        if (!CountedOften(place)) continue;
+        CWord* parts[kLongestRun] = {place.words[0], place.words[1], place.words[2]};
+        term = TryRun(sentences, s, parts, place.words[2] != nullptr ? 3 : 2);
+        i = place.entry;
+      }
+      CWordList* list = term != nullptr ? sentences[s]->Words() : nullptr;
+      while (term != nullptr) {
         // Splice kept the counts of the sentences it changed; a sentence that
         // stands twice in the head's list needs them all counted again.
         if (RepeatsSentence()) CountPlaces(s);
@@ -111,6 +109,15 @@ class TermSearch {
         // Go on after the new entry; should an overlapping earlier match have
         // taken this entry, look through the sentence again.
         i = FindHead(*list, list->Entry(i).word == term ? list->Next(i) : list->Head());
+        for (term = nullptr; i != CWordList::kNone && term == nullptr;) {
+          CWord* parts[kLongestRun] = {};
+          int available = 0;
+          for (int32_t e = i; e != CWordList::kNone && available < kLongestRun; e = list->Next(e)) {
+            parts[available++] = list->Entry(e).word;
+          }
+          term = available >= 2 ? TryRun(sentences, s, parts, available) : nullptr;
+          if (term == nullptr) i = FindHead(*list, list->Next(i));
+        }
       }
       ForgetPlaces(s);  // later look-ups start after this sentence
     }
@@ -178,6 +185,24 @@ class TermSearch {
     int32_t third;  // -1 for two words
     auto operator<=>(const Key&) const = default;
   };
+  // The number of a counted run's key; kNoKey when the key is new and `add` is false.
+  static constexpr uint32_t kNoKey = UINT32_MAX;
+
+  // An entry with the head's text that has a next entry: the words of the
+  // runs it leads (the third null when the sentence ends first), and their
+  // key numbers.
+  struct PlaceHead {
+    CWord* words[kLongestRun];
+    int32_t entry;
+    uint32_t two;
+    uint32_t three;  // kNoKey without a third word
+  };
+
+  struct KeyTail {
+    int32_t second;
+    int32_t third;
+    bool operator==(const KeyTail&) const = default;
+  };
 
   // One number per distinct word text (terms included), given to a record
   // when first asked for: kept by the record's number in the document's word
@@ -238,11 +263,28 @@ class TermSearch {
     ++generation_;
     keyCount_ = 0;
     counts_.clear();
+    keyTails_.clear();
     placeKeys_.clear();
     placeRanges_.assign(sentences_->size(), {0, 0});
     placeHeads_.clear();
     headRanges_.assign(sentences_->size(), {0, 0});
-    for (size_t s = from; s < sentences_->size(); ++s) RecordPlaces(s);
+    for (size_t s = from; s < sentences_->size(); ++s) {
+      ReadAhead(s, sentences_->size(), Same);
+      RecordPlaces(s);
+    }
+  }
+
+  // The sentences lie far apart in a large document, and a walk over them
+  // waits on memory unless it asks for each some steps before reading it: its
+  // record first, then its entries once the record is in. Called at each step
+  // `index` of a walk of `length` steps; `at` gives the sentence position of a step.
+  static constexpr size_t kAhead = 8;
+  static size_t Same(size_t index) { return index; }
+  template <typename At>
+  void ReadAhead(size_t index, size_t length, At at) const {
+    const std::vector<CSentence*>& sentences = *sentences_;
+    if (index + 2 * kAhead < length) sentences[at(index + 2 * kAhead)]->Prefetch();
+    if (index + kAhead < length) sentences[at(index + kAhead)]->PrefetchWords();
   }
 
   // Adds the runs led by the head's text in the sentence at position s to
@@ -255,22 +297,31 @@ class TermSearch {
       for (int32_t i = FindHead(*list, list->Head()); i != CWordList::kNone; i = FindHead(*list, list->Next(i))) {
         const int32_t j = list->Next(i);
         if (j == CWordList::kNone) break;
-        placeHeads_.push_back(i);
-        const CWord* word = list->Entry(i).word;
+        CWord* word = list->Entry(i).word;
         const int32_t second = TextIdAt(*list, j);
-        AddPlace({word, second, -1});
         const int32_t k = list->Next(j);
-        if (k != CWordList::kNone) AddPlace({word, second, TextIdAt(*list, k)});
+        PlaceHead place{{word, list->Entry(j).word, k != CWordList::kNone ? list->Entry(k).word : nullptr},
+                        i, AddPlace({word, second, -1}), kNoKey};
+        if (k != CWordList::kNone) place.three = AddPlace({word, second, TextIdAt(*list, k)});
+        placeHeads_.push_back(place);
       }
     }
     placeRanges_[s] = {begin, static_cast<uint32_t>(placeKeys_.size())};
     headRanges_[s] = {headsBegin, static_cast<uint32_t>(placeHeads_.size())};
   }
 
-  void AddPlace(const Key& key) {
+  uint32_t AddPlace(const Key& key) {
     const uint32_t id = KeyNumber(key, true);
     ++counts_[id];
     placeKeys_.push_back(id);
+    return id;
+  }
+
+  // Whether either run counted at the place (of two words, and of three when
+  // the sentence holds three) is counted often enough to become a term.
+  bool CountedOften(const PlaceHead& place) const {
+    const int64_t least = static_cast<int64_t>(minCount_);
+    return counts_[place.two] >= least || (place.three != kNoKey && counts_[place.three] >= least);
   }
 
   // Whether a run led by the head's text in the sentence at position s is
@@ -279,6 +330,16 @@ class TermSearch {
     const auto [begin, end] = placeRanges_[s];
     for (uint32_t p = begin; p < end; ++p) {
       if (static_cast<int64_t>(counts_[placeKeys_[p]]) >= static_cast<int64_t>(minCount_)) return true;
+    }
+    return false;
+  }
+
+  // Whether a run with the head's text first and then `tail` is counted for
+  // the sentence at position s.
+  bool CountsRun(size_t s, const KeyTail& tail) const {
+    const auto [begin, end] = placeRanges_[s];
+    for (uint32_t p = begin; p < end; ++p) {
+      if (keyTails_[placeKeys_[p]] == tail) return true;
     }
     return false;
   }
@@ -297,8 +358,6 @@ class TermSearch {
            24;
   }
 
-  // The number of a counted run's key; kNoKey when the key is new and `add` is false.
-  static constexpr uint32_t kNoKey = UINT32_MAX;
   uint32_t KeyNumber(const Key& key, bool add) {
     if (add && 2 * (keyCount_ + 1) > keySlots_.size()) GrowKeys();
     if (keySlots_.empty()) return kNoKey;
@@ -309,6 +368,7 @@ class TermSearch {
         if (!add) return kNoKey;
         slot = {key, static_cast<uint32_t>(counts_.size()), generation_};
         counts_.push_back(0);
+        keyTails_.push_back({key.second, key.third});
         ++keyCount_;
         return slot.id;
       }
@@ -356,6 +416,7 @@ class TermSearch {
     auto [it, added] = otherPlaces_.try_emplace(key);
     if (!added) return it->second;
     for (size_t s = from_; s < sentences_->size(); ++s) {
+      ReadAhead(s, sentences_->size(), Same);
       const CWordList* list = (*sentences_)[s]->Words();
       const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
       if (head == CWordList::kNone) continue;
@@ -389,12 +450,7 @@ class TermSearch {
   }
 
   // The longest acceptable run from entry i, formed and spliced; null if none.
-  CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWordList& list, int32_t i) {
-    CWord* parts[kLongestRun] = {};
-    int available = 0;
-    for (int32_t e = i; e != CWordList::kNone && available < kLongestRun; e = list.Next(e)) {
-      parts[available++] = list.Entry(e).word;
-    }
+  CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWord* const* parts, int available) {
     for (int length = available; length >= 2; --length) {
       // The count first: it needs no word record, and most runs fail it.
       const int32_t second = TextId(parts[1]);
@@ -406,9 +462,11 @@ class TermSearch {
       CWord* last = parts[length - 1];
       if (HasTag(last, "/c", "/p", "/d", "/f", "/u")) continue;
       if (IsStopText(last, length == 3 ? third : second)) continue;
+      // Cohesion before the text: it turns nearly every run away, and needs
+      // no string (both tests read and change nothing).
+      if (!Accepted(parts, length, n, s)) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
-      if (!Accepted(parts, length, n, s)) continue;
       CWord* term = FormTerm(parts, length, static_cast<uint32_t>(n), text);
       Splice(sentences, s, parts, length, term);
       return term;
@@ -481,7 +539,21 @@ class TermSearch {
   void Splice(const std::vector<CSentence*>& sentences, size_t from, CWord* const* parts, int length, CWord* term) {
     int32_t texts[kLongestRun];
     for (int k = 0; k < length; ++k) texts[k] = TextId(parts[k]);
+    // A run with the head's text first is among the runs counted for its
+    // sentence, so a sentence none of whose counted runs has the run's texts
+    // is passed over unread. The counts serve while they are current: each
+    // sentence counted once, and no record with the head's text that the
+    // head's marks miss (one met for the first time during this search).
+    const bool byCounts = !RepeatsSentence() && sameText_[static_cast<size_t>(texts[0])].size() == headWords_.size();
+    const KeyTail wanted{texts[1], length == 3 ? texts[2] : -1};
+    splicePositions_.clear();
     for (size_t s = from; s < sentences.size(); ++s) {
+      if (!byCounts || CountsRun(s, wanted)) splicePositions_.push_back(static_cast<uint32_t>(s));
+    }
+    const auto at = [this](size_t index) { return size_t{splicePositions_[index]}; };
+    for (size_t index = 0; index < splicePositions_.size(); ++index) {
+      ReadAhead(index, splicePositions_.size(), at);
+      const size_t s = splicePositions_[index];
       CWordList* list = sentences[s]->Words();
       if (list == nullptr) continue;
       bool changed = false;
@@ -532,12 +604,14 @@ class TermSearch {
   size_t keyCount_ = 0;
   uint32_t generation_ = 0;
   std::vector<int32_t> counts_;
+  std::vector<KeyTail> keyTails_;
+  std::vector<uint32_t> splicePositions_;  // the sentence positions a splice reads  // by key number: the key's texts after the first
   // The key numbers counted for each sentence position: placeKeys_[begin..end).
   std::vector<uint32_t> placeKeys_;
   std::vector<std::pair<uint32_t, uint32_t>> placeRanges_;
   // The entries with the head's text that have a next entry, in list order,
   // as counted for each sentence position: placeHeads_[begin..end).
-  std::vector<int32_t> placeHeads_;
+  std::vector<PlaceHead> placeHeads_;
   std::vector<std::pair<uint32_t, uint32_t>> headRanges_;
   int repeatsSentence_ = -1;  // unknown, 0 or 1
   std::vector<const CSentence*> sortedSentences_;

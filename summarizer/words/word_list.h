@@ -99,6 +99,9 @@ class CWordList {
     return Entries()[i];
   }
 
+  // A hint that the entries will be read soon (they may be far in memory).
+  void PrefetchEntries() const { __builtin_prefetch(block_); }
+
   // A compacted list in block order: its Size() word numbers in list order,
   // numbers in *table (as Entry reads them). Null for any other list.
   // Valid until the list changes.
