@@ -103,6 +103,12 @@ class QUILLET_API Summarizer {
   // empty and the Summarizer stays usable for the next document).
   Status Summarize(std::string_view bytes, DocumentType type, const SummarizeOptions& options,
                    Summary* summary);
+  // The same for a document handed over: its buffer is read in place, with
+  // no copy, and freed once read, so that a large document's bytes are not
+  // held through the rest of the summary. `bytes` is left empty.
+  Status Summarize(std::string&& bytes, DocumentType type, const SummarizeOptions& options, Summary* summary);
+  // The same for a NUL-terminated document (null reads as empty).
+  Status Summarize(const char* bytes, DocumentType type, const SummarizeOptions& options, Summary* summary);
 
  private:
   struct Impl;

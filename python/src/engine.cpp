@@ -78,11 +78,11 @@ size_t Engine::idle_states() {
   return idle_.size();
 }
 
-Status Engine::Summarize(std::string_view gbk, bool html, const api::SummarizeOptions& options,
+Status Engine::Summarize(std::string gbk, bool html, const api::SummarizeOptions& options,
                          api::Summary* summary) {
   try {
     Lease worker(*this);
-    return worker->summarizer.Summarize(gbk, html ? api::DocumentType::kHtml : api::DocumentType::kText, options,
+    return worker->summarizer.Summarize(std::move(gbk), html ? api::DocumentType::kHtml : api::DocumentType::kText, options,
                                         summary);
   } catch (const std::bad_alloc&) {
     return Status(StatusCode::kOutOfMemory, "summarizing");

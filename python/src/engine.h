@@ -62,9 +62,9 @@ class Engine {
   // once (once no call runs).
   size_t idle_states();
 
-  // Summarizes the GBK document `gbk`. RETURNS: api::Summarizer::Summarize's
+  // Summarizes the GBK document `gbk` (freed once read). RETURNS: api::Summarizer::Summarize's
   // status (kOutOfMemory when the summary could not get its memory).
-  lexora::Status Summarize(std::string_view gbk, bool html, const api::SummarizeOptions& options,
+  lexora::Status Summarize(std::string gbk, bool html, const api::SummarizeOptions& options,
                            api::Summary* summary);
 
   // The words of `gbk` as `quillet segment` gives them: line by line ("\n",

@@ -146,7 +146,7 @@ py::tuple Summarize(Engine& engine, const py::str& text, bool html, const api::S
     // A str is text already converted: in the default mode its numeric
     // character references read as characters, as in a converted page.
     if (html && terms) gbk = cli::DecodeCharacterReferences(gbk);
-    status = engine.Summarize(gbk, html, options, &summary);
+    status = engine.Summarize(std::move(gbk), html, options, &summary);
   }
   if (!status.ok()) Raise(status);
   return SummaryTuple(summary);
@@ -164,9 +164,8 @@ py::tuple SummarizeDocument(Engine& engine, const py::bytes& data, bool html, co
   Status status;
   {
     py::gil_scoped_release nogil;
-    const cli::GbkText text =
-        cli::ToEngineText(std::string_view(bytes, static_cast<size_t>(size)), *choice, html, terms);
-    status = engine.Summarize(text.bytes, html, options, &summary);
+    cli::GbkText text = cli::ToEngineText(std::string_view(bytes, static_cast<size_t>(size)), *choice, html, terms);
+    status = engine.Summarize(std::move(text.bytes), html, options, &summary);
   }
   if (!status.ok()) Raise(status);
   return SummaryTuple(summary);

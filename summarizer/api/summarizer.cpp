@@ -114,6 +114,23 @@ Summarizer::~Summarizer() = default;
 
 Status Summarizer::Summarize(std::string_view bytes, DocumentType type, const SummarizeOptions& options,
                              Summary* summary) {
+  try {
+    return Summarize(std::string(bytes), type, options, summary);  // the readers write into their copy
+  } catch (const std::bad_alloc&) {
+    *summary = Summary();
+    return Status(StatusCode::kOutOfMemory, "the document's summary needs more memory than there is");
+  }
+}
+
+Status Summarizer::Summarize(const char* bytes, DocumentType type, const SummarizeOptions& options,
+                             Summary* summary) {
+  return Summarize(bytes != nullptr ? std::string_view(bytes) : std::string_view(), type, options, summary);
+}
+
+Status Summarizer::Summarize(std::string&& bytes, DocumentType type, const SummarizeOptions& options,
+                             Summary* summary) {
+  std::string document = std::move(bytes);
+  std::string().swap(bytes);  // a moved-from string is only valid: left empty, as said
   *summary = Summary();
   if (type != DocumentType::kHtml && type != DocumentType::kText) {
     return Status(StatusCode::kInvalidArgument, "the document type is neither HTML nor text");
@@ -121,7 +138,7 @@ Status Summarizer::Summarize(std::string_view bytes, DocumentType type, const Su
   if (Status checked = CheckSummarizeOptions(options); !checked.ok()) return checked;
   try {
     if (!impl_->doc) impl_->doc = std::make_unique<CReadFile>(impl_->analyzer, impl_->model->impl_->stop_words);
-    SummarizeBytes(*impl_->doc, bytes, static_cast<DocType>(type),
+    SummarizeBytes(*impl_->doc, std::move(document), static_cast<DocType>(type),
                    options.design ? SummaryMode::kDesign : SummaryMode::kDefault, summary, LengthOf(options));
     if (options.top_k && summary->keywords.size() > *options.top_k) summary->keywords.resize(*options.top_k);
     return Status();

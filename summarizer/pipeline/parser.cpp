@@ -14,6 +14,7 @@ constexpr const char* kInputPath = "c:\\MyHtmlFile.htm";
 // Candidates, then admitted and weighted keywords, in the order the later
 // stages rely on (tags are split before anything reads them).
 void FindKeywords(CReadFile& doc, bool default_mode) {
+  doc.Words().TrimSentenceLists();
   doc.Words().CollectWords(&doc.Keywords1(), 0);
   doc.Keywords1().BuildTerms(&doc.Words());
   doc.Keywords2().SetMinimumCount(doc.Keywords1().MinimumCount());
@@ -39,20 +40,19 @@ void MakeSummary(CReadFile& doc, bool document_has_bytes, bool default_mode, con
 
 }  // namespace
 
-void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
+void SummarizeBytes(CReadFile& doc, std::string bytes, DocType type, SummaryMode mode,
                     api::Summary* summary, const AbstractLength& length) {
   *summary = api::Summary();
-  if (!bytes.empty()) {
-    // The readers write into the text; they stop at its first 0.
-    auto text = std::make_unique<char[]>(bytes.size() + 1);
-    bytes.copy(text.get(), bytes.size());
-    text[bytes.size()] = '\0';
+  const bool has_bytes = !bytes.empty();
+  if (has_bytes) {
+    // The readers write into the text (its terminator included); they stop at its first 0.
     doc.SetSpaceAfterReference(mode == SummaryMode::kDefault);
-    doc.ReadDocument(text.get(), type);
+    doc.ReadDocument(bytes.data(), type);
+    std::string().swap(bytes);  // the sentences hold what the summary needs
   }
   doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);
   const bool default_mode = mode == SummaryMode::kDefault;
-  MakeSummary(doc, !bytes.empty(), default_mode, default_mode ? length : AbstractLength{}, summary);
+  MakeSummary(doc, has_bytes, default_mode, default_mode ? length : AbstractLength{}, summary);
   doc.ClearDocument();
 }
 

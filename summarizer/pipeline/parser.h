@@ -2,7 +2,7 @@
 #ifndef QUILLET_SUMMARIZER_PIPELINE_PARSER_H_
 #define QUILLET_SUMMARIZER_PIPELINE_PARSER_H_
 
-#include <string_view>
+#include <string>
 
 #include "quillet/summary.h"
 #include "summarizer/reading/doc_type.h"
@@ -30,7 +30,8 @@ struct AbstractLength {
 // an abstract that is never empty while the document has a sentence.
 enum class SummaryMode { kDesign, kDefault };
 
-// Summarizes the document `bytes` (GBK; reading stops at a 0 byte) as HTML or
+// Summarizes the document `bytes` (GBK; reading stops at a 0 byte; read in
+// place and freed once read) as HTML or
 // plain text (`type` kHtml or kText) in `mode` with an already built pipeline
 // object whose stop words are in place, fills *summary (emptied first; the
 // abstract as `length` says in kDefault, the design's length in kDesign), and
@@ -38,7 +39,7 @@ enum class SummaryMode { kDesign, kDefault };
 // document gives no keyword block, as an empty file does.
 // Throws std::bad_alloc when memory runs out; `doc` must then be cleared
 // (ClearDocument) or dropped before it is used again.
-void SummarizeBytes(CReadFile& doc, std::string_view bytes, DocType type, SummaryMode mode,
+void SummarizeBytes(CReadFile& doc, std::string bytes, DocType type, SummaryMode mode,
                     api::Summary* summary, const AbstractLength& length = {});
 
 // Summarizes one document file with an already built pipeline object: loads the

@@ -78,14 +78,6 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   CSentence& lead = sentences_.front();
   lead.SetScore(lead.Score() * 2);
 
-  std::vector<RankingOffer> offers;
-  offers.reserve(sentences_.size());
-  for (const CSentence& sentence : sentences_) {
-    offers.push_back({.text = sentence.Text(),
-                      .score = sentence.Score(),
-                      .length = sentence.Length(),
-                      .enough_words = HasTwoEntries(sentence)});
-  }
   const double sentences = static_cast<double>(sentences_.size());
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
 
@@ -115,6 +107,15 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
     }
   }
 
+  // Made only now: the prose choice, which mostly decides, needs none of it.
+  std::vector<RankingOffer> offers;
+  offers.reserve(sentences_.size());
+  for (const CSentence& sentence : sentences_) {
+    offers.push_back({.text = sentence.Text(),
+                      .score = sentence.Score(),
+                      .length = sentence.Length(),
+                      .enough_words = HasTwoEntries(sentence)});
+  }
   RankingResult ranking = RankCandidates(offers);
   const double average = ranking.count > 0 ? ranking.sum / ranking.count : 0.0;
 

@@ -95,7 +95,10 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
   };
 
   // Candidates, prose first; code only when there is no prose.
+  // Room for every sentence at once: most are candidates, and doubling
+  // capacity would leave up to half the room unused at the peak.
   std::vector<Candidate> candidates;
+  candidates.reserve(sentences.size());
   std::vector<const CWord*> content;
   for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
     for (uint32_t i = 0; i < sentences.size(); ++i) {
@@ -146,6 +149,7 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
                                    [&](const auto& entry, const CSentence* key) { return before(entry.first, key); });
         if (it != candidate_of.end() && it->first == s && !candidates[it->second].Taken()) shared[it->second] += 1.0f;
       }
+      w->ForgetDecodedSentences();  // a frequent word's list is long: decoded again if needed
     }
     for (const auto& [j, count] : shared) {
       const float denominator = candidates[j].norm * c.norm;
@@ -161,6 +165,7 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
     return a.first < b.first || (a.first == b.first && candidates[a.second].index > candidates[b.second].index);
   };
   std::vector<Entry> queue;
+  queue.reserve(candidates.size());
   auto fill_queue = [&] {
     queue.clear();
     for (uint32_t k = 0; k < candidates.size(); ++k) {

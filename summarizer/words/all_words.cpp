@@ -136,6 +136,10 @@ void CAllWords::CollectWords(CWordList* list, uint32_t minCount) const {
   });
 }
 
+void CAllWords::TrimSentenceLists() {
+  PreOrder(root_, [](CWord* word) { word->TrimSentenceList(); });
+}
+
 void CAllWords::CollectAccepted(CWordList* list) const {
   if (list == nullptr) return;
   const int32_t total = static_cast<int32_t>(total_);

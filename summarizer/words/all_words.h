@@ -50,6 +50,9 @@ class CAllWords {
   // Pre-order walk (node, left, right): every word whose count is above
   // minCount goes to list->Add(word, 0).
   void CollectWords(CWordList* list, uint32_t minCount) const;
+  // Frees the spare room of every word's sentence list, once the document is
+  // read: a list grows by doubling, and the unused half stayed to the end.
+  void TrimSentenceLists();
   // Pre-order walk: every word for which list->Accept(word, total) holds is
   // appended with the plain CWordList append (extra 0).
   void CollectAccepted(CWordList* list) const;

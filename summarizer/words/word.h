@@ -40,6 +40,8 @@ class CWord : public CMyStr {
   // Frees the vector that Sentences() decoded (a later call decodes it anew);
   // references to it become invalid. For a caller done with a long list.
   void ForgetDecodedSentences() const { sentences_.reset(); }
+  // Frees the compact list's spare room (AddSentence may grow it again).
+  void TrimSentenceList() { sentenceCodes_.shrink_to_fit(); }
 
   // The tag with its leading "/" ("/n", "/nx", "/term"); "" before the split.
   const char* Tag() const { return tag_; }

@@ -59,10 +59,11 @@ class DocumentSummarizer {
       }
       GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
       std::string().swap(bytes);  // frees it (assigning an empty string keeps the buffer)
-      // The text lives through the summary: no unused reserve with it.
+      // The conversion reserved the input's size: no unused room while it is
+      // read (copied now, with the input gone). Handed over: the summary frees it once read.
       text.bytes.shrink_to_fit();
       const api::Status status = summarizer_.Summarize(
-          text.bytes, *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
+          std::move(text.bytes), *kind == DocKind::kHtml ? api::DocumentType::kHtml : api::DocumentType::kText,
           options_.EngineOptions(), &summary);
       if (status.code() == api::StatusCode::kOutOfMemory) return Failure(kOutOfMemory);
       if (!status.ok()) return Failure(status.message());

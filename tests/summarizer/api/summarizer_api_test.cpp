@@ -243,6 +243,34 @@ TEST(SummarizerApiLoad, FailuresComeBackWithAReason) {
   EXPECT_EQ(api::Model::Load("/nonexistent/quillet-data", &model).code(), api::StatusCode::kNotFound);
 }
 
+// A document handed over (read in place, then freed), viewed (copied first)
+// or given as a C string gives one summary; the handed-over string is left
+// empty. Bytes after a 0 are not read either way.
+TEST_F(SummarizerApi, HandedOverViewedAndCStringDocumentsAgree) {
+  api::Summarizer summarizer(model_);
+  std::vector<std::string> documents;
+  for (const std::string& name : GoldenDocuments()) {
+    if (name.ends_with(".txt")) documents.push_back(ReadBytes(GoldenPath(name)));
+  }
+  ASSERT_FALSE(documents.empty());
+  documents.push_back(documents.front() + std::string(1, '\0') + "tail after a zero byte");
+  documents.push_back("");
+  for (const std::string& document : documents) {
+    api::Summary viewed, handed, from_c_string;
+    ASSERT_TRUE(summarizer.Summarize(std::string_view(document), api::DocumentType::kText, {}, &viewed).ok());
+    std::string copy = document;
+    ASSERT_TRUE(summarizer.Summarize(std::move(copy), api::DocumentType::kText, {}, &handed).ok());
+    EXPECT_TRUE(copy.empty());
+    ASSERT_TRUE(summarizer.Summarize(document.c_str(), api::DocumentType::kText, {}, &from_c_string).ok());
+    EXPECT_EQ(handed.FileBytes(), viewed.FileBytes());
+    EXPECT_EQ(from_c_string.FileBytes(), viewed.FileBytes());
+  }
+  api::Summary empty, from_null;
+  ASSERT_TRUE(summarizer.Summarize(std::string_view(), api::DocumentType::kText, {}, &empty).ok());
+  ASSERT_TRUE(summarizer.Summarize(static_cast<const char*>(nullptr), api::DocumentType::kText, {}, &from_null).ok());
+  EXPECT_EQ(from_null.FileBytes(), empty.FileBytes());
+}
+
 TEST_F(SummarizerApi, AnUnknownDocumentTypeIsRefused) {
   api::Summarizer summarizer(model_);
   api::Summary summary;

@@ -150,11 +150,12 @@ void Summarize(Engine& engine, const ApiCall& call, std::string& body, Reply& re
     return;
   }
   Document& doc = std::get<Document>(read);
+  doc.text.bytes.shrink_to_fit();  // the conversion reserved the body's size; the body is gone now
   api::Summary summary;
   const bool html = doc.kind == cli::DocKind::kHtml;
+  // Handed over: the summary frees it once read.
   const api::Status status = engine.summarizer.Summarize(
-      doc.text.bytes, html ? api::DocumentType::kHtml : api::DocumentType::kText, call.options, &summary);
-  std::string().swap(doc.text.bytes);
+      std::move(doc.text.bytes), html ? api::DocumentType::kHtml : api::DocumentType::kText, call.options, &summary);
   if (status.code() == api::StatusCode::kOutOfMemory) {
     reply.Send(WithHeaders(Json(503, ErrorJson(kOutOfMemory)), call));
   } else if (!status.ok()) {
