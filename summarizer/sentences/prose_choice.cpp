@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -71,6 +71,45 @@ void ContentWords(const CWordList& words, IsContent is_content, std::vector<cons
   out->erase(std::unique(out->begin(), out->end()), out->end());
 }
 
+// A sentence's position in the list, found by its address. The list keeps
+// its sentences in runs side by side in memory (a deque's blocks): the runs,
+// sorted by address, take far less room than an entry a sentence would.
+class SentencePositions {
+ public:
+  explicit SentencePositions(const std::deque<CSentence>& sentences) {
+    for (uint32_t i = 0; i < sentences.size(); ++i) {
+      const uintptr_t address = reinterpret_cast<uintptr_t>(&sentences[i]);
+      if (!runs_.empty() && address == runs_.back().start + runs_.back().length * sizeof(CSentence)) {
+        ++runs_.back().length;
+      } else {
+        runs_.push_back({address, i, 1});
+      }
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
+  }
+
+  // The position of the sentence at `sentence`; -1 when none of the list's
+  // sentences lies there (as the dropped title sentence).
+  int64_t Find(const CSentence* sentence) const {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(sentence);
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), address,
+                               [](uintptr_t a, const Run& run) { return a < run.start; });
+    if (it == runs_.begin()) return -1;
+    --it;
+    const uintptr_t offset = address - it->start;
+    if (offset % sizeof(CSentence) != 0 || offset / sizeof(CSentence) >= it->length) return -1;
+    return int64_t{it->first} + static_cast<int64_t>(offset / sizeof(CSentence));
+  }
+
+ private:
+  struct Run {
+    uintptr_t start;
+    uint32_t first;   // position of the run's first sentence
+    uint32_t length;  // sentences
+  };
+  std::vector<Run> runs_;
+};
+
 }  // namespace
 
 ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
@@ -129,13 +168,16 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
   // A chosen sentence raises the overlap of the candidates that share its
   // words, found through each word's own sentence list.
   // Candidates by their sentence's address (a word's list may also hold the
-  // dropped title sentence, which is then not found).
-  std::vector<std::pair<const CSentence*, uint32_t>> candidate_of;
-  candidate_of.reserve(candidates.size());
-  for (uint32_t k = 0; k < candidates.size(); ++k) candidate_of.emplace_back(&sentences[candidates[k].index], k);
-  const std::less<const CSentence*> before;
-  std::sort(candidate_of.begin(), candidate_of.end(),
-            [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+  // dropped title sentence, which is then not found), through its position:
+  // candidates stand in the order of their positions.
+  const SentencePositions positions(sentences);
+  auto candidate_at = [&](const CSentence* s) -> int64_t {
+    const int64_t position = positions.Find(s);
+    if (position < 0) return -1;
+    auto it = std::lower_bound(candidates.begin(), candidates.end(), static_cast<uint32_t>(position),
+                               [](const Candidate& c, uint32_t p) { return c.index < p; });
+    return it != candidates.end() && it->index == position ? it - candidates.begin() : -1;
+  };
   std::unordered_map<uint32_t, float> shared;  // candidate -> content words shared with the chosen one
   std::vector<uint32_t>& chosen = result.chosen;
   auto take = [&](uint32_t k) {
@@ -145,9 +187,8 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
     ContentWords(*sentences[c.index].Words(), is_content, &content);
     for (const CWord* w : content) {
       for (const CSentence* s : w->Sentences()) {
-        auto it = std::lower_bound(candidate_of.begin(), candidate_of.end(), s,
-                                   [&](const auto& entry, const CSentence* key) { return before(entry.first, key); });
-        if (it != candidate_of.end() && it->first == s && !candidates[it->second].Taken()) shared[it->second] += 1.0f;
+        const int64_t j = candidate_at(s);
+        if (j >= 0 && !candidates[static_cast<size_t>(j)].Taken()) shared[static_cast<uint32_t>(j)] += 1.0f;
       }
       w->ForgetDecodedSentences();  // a frequent word's list is long: decoded again if needed
     }
