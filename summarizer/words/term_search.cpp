@@ -76,6 +76,7 @@ class TermSearch {
   void Search(CWord* head) {
     const std::vector<CSentence*>& sentences = head->Sentences();
     const int32_t headText = TextId(head);
+    head_ = head;
     headWords_ = sameText_[static_cast<size_t>(headText)];
     MarkHeadWords();
     sentences_ = &sentences;
@@ -96,7 +97,7 @@ class TermSearch {
         const PlaceHead place = placeHeads_[h];  // a copy: a splice adds places
         if (!CountedOften(place)) continue;
         CWord* parts[kLongestRun] = {place.words[0], place.words[1], place.words[2]};
-        term = TryRun(sentences, s, parts, place.words[2] != nullptr ? 3 : 2);
+        term = TryRun(sentences, s, parts, place.words[2] != nullptr ? 3 : 2, &place);
         i = place.entry;
       }
       CWordList* list = term != nullptr ? sentences[s]->Words() : nullptr;
@@ -359,6 +360,7 @@ class TermSearch {
   }
 
   uint32_t KeyNumber(const Key& key, bool add) {
+    if (key.third == -1 && key.first == head_) return PairNumber(key.second, add);
     if (add && 2 * (keyCount_ + 1) > keySlots_.size()) GrowKeys();
     if (keySlots_.empty()) return kNoKey;
     const size_t mask = keySlots_.size() - 1;
@@ -366,14 +368,34 @@ class TermSearch {
       KeySlot& slot = keySlots_[i];
       if (slot.generation != generation_) {
         if (!add) return kNoKey;
-        slot = {key, static_cast<uint32_t>(counts_.size()), generation_};
-        counts_.push_back(0);
-        keyTails_.push_back({key.second, key.third});
+        slot = {key, NewKey(key), generation_};
         ++keyCount_;
         return slot.id;
       }
       if (slot.key == key) return slot.id;
     }
+  }
+
+  uint32_t NewKey(const Key& key) {
+    counts_.push_back(0);
+    keyTails_.push_back({key.second, key.third});
+    return static_cast<uint32_t>(counts_.size() - 1);
+  }
+
+  // The commonest keys, two-word runs led by the head record itself, are
+  // numbered in a table by the second word's text rather than hashed.
+  uint32_t PairNumber(int32_t second, bool add) {
+    const size_t text = static_cast<size_t>(second);
+    if (text >= pairSlots_.size()) {
+      if (!add) return kNoKey;
+      pairSlots_.resize(std::max(text + 1, sameText_.size()));
+    }
+    PairSlot& slot = pairSlots_[text];
+    if (slot.generation != generation_) {
+      if (!add) return kNoKey;
+      slot = {generation_, NewKey({head_, second, -1})};
+    }
+    return slot.id;
   }
 
   void GrowKeys() {
@@ -450,12 +472,16 @@ class TermSearch {
   }
 
   // The longest acceptable run from entry i, formed and spliced; null if none.
-  CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWord* const* parts, int available) {
+  // `place`, when given, is the counted place the run starts at, whose key
+  // numbers spare the look-ups.
+  CWord* TryRun(const std::vector<CSentence*>& sentences, size_t s, CWord* const* parts, int available,
+                const PlaceHead* place = nullptr) {
     for (int length = available; length >= 2; --length) {
       // The count first: it needs no word record, and most runs fail it.
       const int32_t second = TextId(parts[1]);
       const int32_t third = length == 3 ? TextId(parts[2]) : -1;
-      const int64_t n = Places({parts[0], second, third}, s);
+      const int64_t n = place != nullptr ? counts_[length == 3 ? place->three : place->two]
+                                         : Places({parts[0], second, third}, s);
       if (n < static_cast<int64_t>(minCount_)) continue;
       if (HoldsPunctuation(parts, length)) continue;  // a keyword never spans a mark
       if (AllLatin(parts, length)) continue;  // English runs are the phrase search's
@@ -464,7 +490,7 @@ class TermSearch {
       if (IsStopText(last, length == 3 ? third : second)) continue;
       // Cohesion before the text: it turns nearly every run away, and needs
       // no string (both tests read and change nothing).
-      if (!Accepted(parts, length, n, s)) continue;
+      if (!Accepted(parts, length, n, s, place)) continue;
       const std::string text = Join(parts, length);
       if (textIds_.count(text) != 0) continue;
       CWord* term = FormTerm(parts, length, static_cast<uint32_t>(n), text);
@@ -497,13 +523,14 @@ class TermSearch {
     return false;
   }
 
-  bool Accepted(CWord* const* parts, int length, int64_t n, size_t s) {
+  bool Accepted(CWord* const* parts, int length, int64_t n, size_t s, const PlaceHead* place) {
     if (n < static_cast<int64_t>(minCount_)) return false;
     if (TagIs(parts[0], "/nr")) return true;
     if (length == 2) return Coheres(n, parts[0]->count, parts[1]->count);
     const int32_t second = TextId(parts[1]);
     const int32_t third = TextId(parts[2]);
-    return Coheres(n, Places({parts[0], second, -1}, s), parts[2]->count) &&
+    const int64_t pair = place != nullptr ? counts_[place->two] : Places({parts[0], second, -1}, s);
+    return Coheres(n, pair, parts[2]->count) &&
            Coheres(n, Places({parts[1], third, -1}, s), parts[0]->count);
   }
 
@@ -601,6 +628,12 @@ class TermSearch {
     uint32_t generation = 0;
   };
   std::vector<KeySlot> keySlots_;
+  struct PairSlot {
+    uint32_t generation = 0;
+    uint32_t id = 0;
+  };
+  std::vector<PairSlot> pairSlots_;  // by text: the keys of PairNumber
+  const CWord* head_ = nullptr;      // the head of the search under way
   size_t keyCount_ = 0;
   uint32_t generation_ = 0;
   std::vector<int32_t> counts_;
