@@ -32,6 +32,7 @@ class PairTable {
 struct FirstPairs {
   std::bitset<65536> digit_number;
   std::bitset<65536> chinese_numeral;
+  std::bitset<65536> either;  // IsNumberText's first step
 };
 
 struct PairTables {
@@ -41,7 +42,8 @@ struct PairTables {
   PairTable prefixes{kNumeralPrefixes};
   FirstPairs first;
 
-  PairTables() {
+  // Out of line, so that Tables() stays small enough to inline.
+  [[gnu::noinline, gnu::cold]] PairTables() {
     for (size_t pair = 0; pair < 65536; ++pair) {
       const char text[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
       const std::string_view ch(text, 2);
@@ -55,11 +57,12 @@ struct PairTables {
       // IsChineseNumeral's: a numeral, a prefix, or the start of the fraction link.
       first.chinese_numeral[pair] =
           numerals.Has(ch) || prefixes.Has(ch) || ch == kFractionLink.substr(0, 2);
+      first.either[pair] = first.digit_number[pair] || first.chinese_numeral[pair];
     }
   }
 };
 
-const PairTables& Tables() {
+inline const PairTables& Tables() {
   static const PairTables tables;
   return tables;
 }
@@ -162,9 +165,7 @@ bool IsNumberText(std::string_view text) {
   // Both tests reject a text whose first character, of two bytes, begins
   // none of their texts.
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) >= 0x80) {
-    const FirstPairs& first = Tables().first;
-    const size_t pair = PairIndex(text);
-    if (!first.digit_number[pair] && !first.chinese_numeral[pair]) return false;
+    if (!Tables().first.either[PairIndex(text)]) return false;
   }
   return IsDigitNumber(text) || IsChineseNumeral(text);
 }

@@ -56,6 +56,11 @@ const std::vector<CSentence*>& CWord::Sentences() const {
 }
 
 void CWord::PushCode(uint64_t code) {
+  // Grown by half, not doubled: the lists of a large document are most of
+  // its words' memory, and doubling leaves a quarter of it unused on average.
+  if (sentenceCodes_.capacity() - sentenceCodes_.size() < 10) {
+    sentenceCodes_.reserve(sentenceCodes_.size() + sentenceCodes_.size() / 2 + 10);
+  }
   for (; code >= 0x80; code >>= 7) sentenceCodes_.push_back(static_cast<uint8_t>(code | 0x80));
   sentenceCodes_.push_back(static_cast<uint8_t>(code));
 }
