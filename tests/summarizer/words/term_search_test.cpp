@@ -139,6 +139,22 @@ TEST(TermSearchTest, EarlierTermNestsInALaterOne) {
   EXPECT_EQ(doc.Find(outer)->termBase, 3.5);
 }
 
+// A term replaces every run of its texts in the head's sentences from the
+// one where it is formed on: twice in one sentence, and led by the head's
+// text under another tag.
+TEST(TermSearchTest, TermIsSplicedWhereverItsTextsRun) {
+  Document doc;
+  doc.Sentence({kNerve + "/n", kStudy + "/vn"});
+  for (int i = 0; i < 3; ++i) doc.Sentence({kNerve + "/n", kNet + "/n", kStop + "/w"});
+  doc.Sentence({kNerve + "/n", kNet + "/n", kComma + "/w", kNerve + "/n", kNet + "/n"});
+  doc.Sentence({kNerve + "/vn", kNet + "/n", kComma + "/w", kNerve + "/n", kNet + "/n"});
+  doc.Build(true);
+  const std::string term = kNerve + kNet;
+  EXPECT_EQ(doc.Lists(), (std::vector<std::string>{kNerve + "|" + kStudy, term + "|" + kStop, term + "|" + kStop,
+                                                   term + "|" + kStop, term + "|" + kComma + "|" + term,
+                                                   term + "|" + kComma + "|" + term}));
+}
+
 // Latin parts are joined with a space inside a mixed run; a run of Latin
 // words alone is left to the English phrase search.
 TEST(TermSearchTest, LatinPartsAreJoinedWithASpace) {
