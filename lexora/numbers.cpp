@@ -19,11 +19,13 @@ class PairTable {
     }
   }
   bool Has(std::string_view pair) const { return bits_.test(Index(pair[0], pair[1])); }
+  const std::bitset<65536>& bits() const { return bits_; }
 
- private:
   static size_t Index(char a, char b) {
     return static_cast<size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
   }
+
+ private:
   std::bitset<65536> bits_;
 };
 
@@ -42,23 +44,22 @@ struct PairTables {
   PairTable prefixes{kNumeralPrefixes};
   FirstPairs first;
 
-  // Out of line, so that Tables() stays small enough to inline.
+  // Out of line, so that Tables() stays small enough to inline. Built from
+  // the sets' own pairs, not by testing all 65536.
   [[gnu::noinline, gnu::cold]] PairTables() {
-    for (size_t pair = 0; pair < 65536; ++pair) {
-      const char text[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
-      const std::string_view ch(text, 2);
-      // IsDigitNumber's first step: a sign (found anywhere in its set), a
-      // full-width digit, a point or a suffix.
-      const bool wide_digit = static_cast<unsigned char>(text[0]) == 0xA3 &&
-                              static_cast<unsigned char>(text[1]) >= 0xB0 &&
-                              static_cast<unsigned char>(text[1]) <= 0xB9;
-      first.digit_number[pair] = kNumberSigns.find(ch) != std::string_view::npos || wide_digit ||
-                                 points.Has(ch) || suffixes.Has(ch);
-      // IsChineseNumeral's: a numeral, a prefix, or the start of the fraction link.
-      first.chinese_numeral[pair] =
-          numerals.Has(ch) || prefixes.Has(ch) || ch == kFractionLink.substr(0, 2);
-      first.either[pair] = first.digit_number[pair] || first.chinese_numeral[pair];
+    // IsDigitNumber's first step: a sign (found anywhere in its set), a
+    // full-width digit, a point or a suffix.
+    std::bitset<65536> signs;
+    for (size_t i = 0; i + 1 < kNumberSigns.size(); ++i) {
+      signs.set(PairTable::Index(kNumberSigns[i], kNumberSigns[i + 1]));
     }
+    std::bitset<65536> wide_digits;
+    for (int b = 0xB0; b <= 0xB9; ++b) wide_digits.set(PairTable::Index('\xA3', static_cast<char>(b)));
+    first.digit_number = signs | wide_digits | points.bits() | suffixes.bits();
+    // IsChineseNumeral's: a numeral, a prefix, or the start of the fraction link.
+    first.chinese_numeral = numerals.bits() | prefixes.bits();
+    first.chinese_numeral.set(PairTable::Index(kFractionLink[0], kFractionLink[1]));
+    first.either = first.digit_number | first.chinese_numeral;
   }
 };
 
