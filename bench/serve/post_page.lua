@@ -1,14 +1,38 @@
 -- wrk script: POST the page named by the QUILLET_BENCH_PAGE environment
--- variable to /api/summarize; count answers other than 200 as errors.
-local path = os.getenv("QUILLET_BENCH_PAGE")
-local f = assert(io.open(path, "rb"))
-local page = f:read("*a")
-f:close()
+-- variable to /api/summarize, or, when QUILLET_BENCH_PAGES names a folder,
+-- its pages page1.html, page2.html, ... in turn; count answers other than
+-- 200 as errors.
+local function read(path)
+  local f = io.open(path, "rb")
+  if f == nil then return nil end
+  local bytes = f:read("*a")
+  f:close()
+  return bytes
+end
 
 wrk.method = "POST"
 wrk.path = "/api/summarize"
-wrk.body = page
+wrk.body = assert(read(os.getenv("QUILLET_BENCH_PAGE")))
 wrk.headers["Content-Type"] = "text/html; charset=utf-8"
+
+local pages = {}
+local folder = os.getenv("QUILLET_BENCH_PAGES")
+if folder ~= nil and folder ~= "" then
+  local i = 1
+  while true do
+    local page = read(folder .. "/page" .. i .. ".html")
+    if page == nil then break end
+    pages[i] = page
+    i = i + 1
+  end
+end
+
+local next_page = 0
+function request()
+  if #pages == 0 then return wrk.format() end
+  next_page = next_page % #pages + 1
+  return wrk.format(nil, nil, nil, pages[next_page])
+end
 
 local bad = 0
 function response(status, headers, body)
