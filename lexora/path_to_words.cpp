@@ -36,12 +36,17 @@ void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, 
 
 }  // namespace
 
-void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
                  CandidateResult& result, WordLattice& words) {
   int k = 0;
   int m = 0;
-  while (m < kMaxResultWords) {
+  bool plain = true;
+  while (true) {
     if (path[k] == kPathEnd || path[k + 1] == kPathEnd || path[k] >= path[k + 1]) break;
+    if (m >= kMaxResultWords) {
+      plain = false;  // cut short
+      break;
+    }
     int64_t a = path[k];
     const int64_t b = path[k + 1];
     double cost;
@@ -66,6 +71,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
     if (number.empty()) {
       Store(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
     } else {
+      plain = false;
       // k points at the segment after the number; the k steps below hand
       // segments back to the next word.
       int32_t number_tag;
@@ -121,6 +127,7 @@ void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
   mark.cost = 0.0;
   mark.entry_ref = kNoEntry;
   result.count = m;
+  return plain;
 }
 
 }  // namespace quillet

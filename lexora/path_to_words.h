@@ -19,7 +19,10 @@ namespace quillet {
 // segment that would take it further is not merged. CAPACITY: at most
 // kMaxResultWords words; a longer path is cut there (never the case for a
 // piece of kMaxSegmentedAtoms atoms).
-void PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+// RETURNS: true when the words are the path's segments as they stand (no
+// number was formed and the whole path was written): a second pass over the
+// words, alone in their lattice, would give them again.
+bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
                  CandidateResult& result, WordLattice& words);
 
 }  // namespace quillet

@@ -24,18 +24,25 @@ void Segmenter::BuildAtomLattice(const char* piece, const LexDictionary& diction
   spans_.Assign(*table_, kMaxSegmentedAtoms);
   FillAtomLattice(spans_, dictionary, log_count_, atom_lattice_);
   candidate_count_ = 0;
+  settled_ = false;
 }
 
 void Segmenter::FirstPass() {
   const int count = finder_.FindBestPaths(atom_lattice_, *paths_);
   word_lattice_.Clear();
+  bool plain = count == 1;
   for (int r = 0; r < count; ++r) {
-    PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_);
+    plain = PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_) && plain;
   }
   candidate_count_ = count;
+  // One path whose words are its own segments: the word lattice is that
+  // path alone, its one best path is the path again, and the second pass
+  // would write the same words.
+  settled_ = plain;
 }
 
 void Segmenter::SecondPass() {
+  if (settled_) return;
   const int count = finder_.FindBestPaths(word_lattice_, *paths_);
   // The atom lattice takes the first pass's words (a swap leaves it exactly
   // as a copy would), and the word lattice starts empty.

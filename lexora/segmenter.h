@@ -40,7 +40,9 @@ class Segmenter {
   // Best paths through the atom lattice, turned into candidates; their words
   // form the word lattice.
   void FirstPass();
-  // Best paths through the word lattice, turned into candidates anew.
+  // Best paths through the word lattice, turned into candidates anew; nothing
+  // to do when the first pass found one path and formed no number (its
+  // candidate stands, and the lattices stay as the first pass left them).
   void SecondPass();
 
   // Candidates of the last pass: 0 .. candidate_count() - 1.
@@ -62,6 +64,7 @@ class Segmenter {
   ZeroedBlock<PathSet> paths_;
   ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths
   int candidate_count_ = 0;
+  bool settled_ = false;  // the first pass's candidate is final
   LogCountMemo log_count_;
 };
 
