@@ -13,7 +13,9 @@ const CandidateResult* AnalysePiece(Segmenter& segmenter, PosTagger& tagger,
   const int count = segmenter.candidate_count();
   if (count == 0) return nullptr;
   for (int r = 0; r < count; ++r) tagger.TagResult(segmenter.candidate(r), dictionary, model);
-  // The first candidate with the highest score above 0.0, else the first.
+  // The first candidate with the highest score above 0.0, else the first
+  // (a lone candidate needs no score).
+  if (count == 1) return &segmenter.candidate(0);
   double best_score = 0.0;
   int best = 0;
   for (int r = 0; r < count; ++r) {

@@ -27,6 +27,15 @@ struct InEdge {
 };
 static_assert(kLatticeVertices <= 0xFFFF);
 
+// An edge as AddEdge takes it, listed to be added later (or never).
+struct LatticeEdge {
+  uint32_t start;
+  uint32_t end;
+  double cost;
+  int32_t tag;
+  int32_t entry_ref;
+};
+
 // Edges kept in ascending order of end vertex and, for one end, of start
 // vertex; at most one edge per (start, end). Storage is one small array per
 // end vertex that keeps its capacity across Clear, so a rebuilt lattice
@@ -52,6 +61,10 @@ class WordLattice {
       return;
     }
     PlaceEdge(list, edge);
+  }
+  // AddEdge for each edge, in order.
+  void AddEdges(std::span<const LatticeEdge> edges) {
+    for (const LatticeEdge& e : edges) AddEdge(e.start, e.end, e.cost, e.tag, e.entry_ref);
   }
   // RETURNS: true and the edge's cost, tag and entry, or false with
   // kNoEdgeCost, 0 and kNoEntry. entry_ref may be null.

@@ -34,10 +34,15 @@ void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, 
   item.entry_ref = entry_ref;
 }
 
+void AddWordEdge(std::vector<LatticeEdge>& words, uint32_t start, uint32_t end, double cost, int32_t tag,
+                 int32_t entry_ref = kNoEntry) {
+  words.push_back({start, end, cost, tag, entry_ref});
+}
+
 }  // namespace
 
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
-                 CandidateResult& result, WordLattice& words) {
+                 CandidateResult& result, std::vector<LatticeEdge>& words) {
   int k = 0;
   int m = 0;
   bool plain = true;
@@ -84,7 +89,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
             number.substr(0, kDash.size()) == kDash) {
           // The dash is always one atom.
           Store(result.words[m], kDash, atoms.Offset(a), kTagSymbol, 0.0);
-          words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(a + 1), 0.0, kTagSymbol);
+          AddWordEdge(words, static_cast<uint32_t>(a), static_cast<uint32_t>(a + 1), 0.0, kTagSymbol);
           ++a;
           ++m;
           number.remove_prefix(kDash.size());
@@ -116,7 +121,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
       tag = number_tag;
       entry_ref = kNoEntry;
     }
-    words.AddEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag, entry_ref);
+    AddWordEdge(words, static_cast<uint32_t>(a), static_cast<uint32_t>(end), cost, tag, entry_ref);
     ++k;
     ++m;
   }

@@ -6,6 +6,7 @@
 #define QUILLET_LEXORA_PATH_TO_WORDS_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "lexora/atom_spans.h"
 #include "lexora/lattice.h"
@@ -14,7 +15,8 @@
 namespace quillet {
 
 // Writes the words of the path (vertices ending in -1) into result, each
-// with its cost and tag, and adds one edge per word to words. Segment costs
+// with its cost and tag, and appends one edge per word to words (the edges
+// of the word lattice, for WordLattice::AddEdges). Segment costs
 // and tags are read from source. A number never grows past kMaxWordBytes: a
 // segment that would take it further is not merged. CAPACITY: at most
 // kMaxResultWords words; a longer path is cut there (never the case for a
@@ -23,7 +25,7 @@ namespace quillet {
 // number was formed and the whole path was written): a second pass over the
 // words, alone in their lattice, would give them again.
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
-                 CandidateResult& result, WordLattice& words);
+                 CandidateResult& result, std::vector<LatticeEdge>& words);
 
 }  // namespace quillet
 

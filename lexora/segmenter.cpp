@@ -29,27 +29,29 @@ void Segmenter::BuildAtomLattice(const char* piece, const LexDictionary& diction
 
 void Segmenter::FirstPass() {
   const int count = finder_.FindBestPaths(atom_lattice_, *paths_);
-  word_lattice_.Clear();
+  word_edges_.clear();
   bool plain = count == 1;
   for (int r = 0; r < count; ++r) {
-    plain = PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_) && plain;
+    plain = PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_edges_) && plain;
   }
   candidate_count_ = count;
-  // One path whose words are its own segments: the word lattice is that
-  // path alone, its one best path is the path again, and the second pass
-  // would write the same words.
+  // One path whose words are its own segments: the word lattice would be
+  // that path alone, its one best path the path again, and the second pass
+  // would write the same words. The lattice is then never built.
   settled_ = plain;
 }
 
 void Segmenter::SecondPass() {
   if (settled_) return;
+  word_lattice_.Clear();
+  word_lattice_.AddEdges(word_edges_);
   const int count = finder_.FindBestPaths(word_lattice_, *paths_);
   // The atom lattice takes the first pass's words (a swap leaves it exactly
-  // as a copy would), and the word lattice starts empty.
+  // as a copy would).
   std::swap(atom_lattice_, word_lattice_);
-  word_lattice_.Clear();
+  word_edges_.clear();
   for (int r = 0; r < count; ++r) {
-    PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_lattice_);
+    PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_edges_);
   }
   candidate_count_ = count;
 }

@@ -6,6 +6,7 @@
 #define QUILLET_LEXORA_SEGMENTER_H_
 
 #include <memory>
+#include <vector>
 
 #include "lexora/atom_spans.h"
 #include "lexora/atoms.h"
@@ -38,11 +39,11 @@ class Segmenter {
   // Splits the NUL-terminated piece into atoms and builds the atom lattice.
   void BuildAtomLattice(const char* piece, const LexDictionary& dictionary);
   // Best paths through the atom lattice, turned into candidates; their words
-  // form the word lattice.
+  // are the edges of the word lattice.
   void FirstPass();
   // Best paths through the word lattice, turned into candidates anew; nothing
   // to do when the first pass found one path and formed no number (its
-  // candidate stands, and the lattices stay as the first pass left them).
+  // candidate stands). The word lattice is built here, and is only scratch.
   void SecondPass();
 
   // Candidates of the last pass: 0 .. candidate_count() - 1.
@@ -52,14 +53,15 @@ class Segmenter {
 
   const AtomTable& atom_table() const { return *table_; }
   const AtomSpans& atoms() const { return spans_; }
+  // The atom lattice of the piece (after a second pass, the first pass's words).
   const WordLattice& atom_lattice() const { return atom_lattice_; }
-  const WordLattice& word_lattice() const { return word_lattice_; }
 
  private:
   ZeroedBlock<AtomTable> table_;
   AtomSpans spans_;
   WordLattice atom_lattice_;
   WordLattice word_lattice_;
+  std::vector<LatticeEdge> word_edges_;  // the last pass's words, as edges
   PathFinder finder_;
   ZeroedBlock<PathSet> paths_;
   ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths

@@ -36,7 +36,9 @@ Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::v
   for (const Edge& e : source_edges) source.AddEdge(e.start, e.end, 1.0, e.tag);
   path.push_back(-1);
   auto result = std::make_unique<CandidateResult>();
-  PathToWords(path.data(), atoms, source, *result, words);
+  std::vector<LatticeEdge> word_edges;
+  PathToWords(path.data(), atoms, source, *result, word_edges);
+  words.AddEdges(word_edges);
   Output out;
   for (int i = 0; i < result->count; ++i) {
     char tag[3];
