@@ -29,15 +29,43 @@ size_t LengthToSlash(const char* text) {
   return slash != nullptr ? static_cast<size_t>(slash - text) : std::strlen(text);
 }
 
-uint64_t HashBytes(const char* bytes, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, then mixed
-  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3u;
+// FNV-1a over the bytes, then mixed.
+constexpr uint64_t kHashStart = 0xcbf29ce484222325u;
+uint64_t HashStep(uint64_t hash, char byte) { return (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3u; }
+uint64_t HashFinish(uint64_t hash) {
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9u;
   return hash ^ (hash >> 32);
 }
 
-uint64_t HashKey(const char* key) { return HashBytes(key, std::strlen(key)); }
+uint64_t HashBytes(const char* bytes, size_t length) {
+  uint64_t hash = kHashStart;
+  for (size_t i = 0; i < length; ++i) hash = HashStep(hash, bytes[i]);
+  return HashFinish(hash);
+}
+
+// What AddWord reads of an analyzer string, in one pass over it: its length,
+// its first "/", its first "/nx" (a "/" followed by "nx") and the hash of all of it.
+struct StringScan {
+  size_t length = 0;
+  const char* slash = nullptr;
+  const char* foreign_tag = nullptr;
+  uint64_t hash = 0;
+
+  explicit StringScan(const char* text) {
+    uint64_t h = kHashStart;
+    const char* p = text;
+    for (; *p != '\0'; ++p) {
+      h = HashStep(h, *p);
+      if (*p == '/') {
+        if (slash == nullptr) slash = p;
+        if (foreign_tag == nullptr && p[1] == kForeignTag[1] && p[2] == kForeignTag[2]) foreign_tag = p;
+      }
+    }
+    length = static_cast<size_t>(p - text);
+    hash = HashFinish(h);
+  }
+};
 
 // A node and its word in one allocation.
 struct Slot : CAllWords::Node {
@@ -81,11 +109,10 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   std::string foreignKey;
   CWord* word = nullptr;
   // The first "/" ends the written form; the first "/nx" starts at a "/" from there on.
-  const char* slash = std::strchr(wordTag, '/');
-  const char* foreignTag = slash;
-  while (foreignTag != nullptr && !(foreignTag[1] == kForeignTag[1] && foreignTag[2] == kForeignTag[2])) {
-    foreignTag = std::strchr(foreignTag + 1, '/');
-  }
+  const StringScan scan(wordTag);
+  const char* slash = scan.slash;
+  const char* foreignTag = scan.foreign_tag;
+  size_t keyLength = scan.length;
   const size_t written = foreignTag != nullptr ? static_cast<size_t>(foreignTag - wordTag) : 0;
   const uint64_t writtenHash = foreignTag != nullptr && indexed_ ? HashBytes(wordTag, written) : 0;
   if (foreignTag != nullptr) {
@@ -93,13 +120,14 @@ CWord* CAllWords::AddWord(const char* wordTag) {
     if (word == nullptr) {
       MakeForeignKey(wordTag, foreignTag, foreignKey);
       key = foreignKey.c_str();
+      keyLength = foreignKey.size();
     }
   }
   if (word == nullptr) {
     // While no key has changed, the tree finds a key exactly when the index
     // does, so known keys skip the tree walk.
-    const uint64_t hash = indexed_ ? HashKey(key) : 0;
-    word = indexed_ ? FindIndexed(key, hash) : nullptr;
+    const uint64_t hash = !indexed_ ? 0 : key == wordTag ? scan.hash : HashBytes(key, keyLength);
+    word = indexed_ ? FindIndexed(key, keyLength, hash) : nullptr;
     if (word == nullptr) {
       bool grew = false;
       size_t length = 0;
@@ -112,7 +140,7 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   }
   ++total_;
   // The latest written form; copied only when it changed.
-  const size_t surface = slash != nullptr ? static_cast<size_t>(slash - wordTag) : std::strlen(wordTag);
+  const size_t surface = slash != nullptr ? static_cast<size_t>(slash - wordTag) : scan.length;
   if (static_cast<size_t>(word->surface.Length()) != surface || word->surface.Data() == nullptr ||
       std::memcmp(word->surface.Text(), wordTag, surface) != 0) {
     word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
@@ -194,13 +222,17 @@ void CAllWords::AddForeign(const char* written, size_t length, uint64_t hash, CW
   ++foreignCount_;
 }
 
-CWord* CAllWords::FindIndexed(const char* key, uint64_t hash) const {
+CWord* CAllWords::FindIndexed(const char* key, size_t length, uint64_t hash) const {
   if (index_.empty()) return nullptr;
   const size_t mask = index_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const IndexSlot& slot = index_[i];
     if (slot.word == nullptr) return nullptr;
-    if (slot.hash == hash && std::strcmp(slot.word->Text(), key) == 0) return slot.word;
+    // A key holds no 0 byte: equal lengths and bytes are strcmp's equality.
+    if (slot.hash == hash && static_cast<size_t>(slot.word->Length()) == length &&
+        std::memcmp(slot.word->Text(), key, length) == 0) {
+      return slot.word;
+    }
   }
 }
 

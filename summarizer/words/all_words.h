@@ -78,7 +78,7 @@ class CAllWords {
   static void RotateLeft(Node*& node);
   static void RotateRight(Node*& node);
   static void Destroy(Node* node);
-  CWord* FindIndexed(const char* key, uint64_t hash) const;
+  CWord* FindIndexed(const char* key, size_t length, uint64_t hash) const;
   void AddToIndex(CWord* word, uint64_t hash);
   CWord* FindForeign(const char* written, size_t length, uint64_t hash) const;
   void AddForeign(const char* written, size_t length, uint64_t hash, CWord* word);
