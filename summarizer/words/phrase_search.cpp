@@ -41,11 +41,11 @@ constexpr const char* kProseWords[] = {
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool IsLatinWord(const CWord* word) {
-  return std::strcmp(word->Tag(), "/nx") == 0 && word->Length() > 0 && IsLatinLetter(word->Text()[0]);
+  return word->TagIs("/nx") && word->Length() > 0 && IsLatinLetter(word->Text()[0]);
 }
 
 bool IsHyphen(const CWord* word) {
-  return std::strcmp(word->Tag(), "/w") == 0 && word->Length() == 1 && word->Text()[0] == '-';
+  return word->TagIs("/w") && word->Length() == 1 && word->Text()[0] == '-';
 }
 
 // Whether the written form ends with one of `endings` and is longer than it.

@@ -25,12 +25,9 @@ namespace {
 constexpr int kLongestRun = 3;
 constexpr double kCohesion = 0.6;
 
-// Whether the word's tag is the literal `tag`: its bytes and terminator
-// compared at once (the tag field holds kTagBytes bytes).
 template <size_t N>
 bool TagIs(const CWord* word, const char (&tag)[N]) {
-  static_assert(N <= CWord::kTagBytes);
-  return std::memcmp(word->Tag(), tag, N) == 0;
+  return word->TagIs(tag);
 }
 
 template <size_t... N>

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,13 @@ class CWord : public CMyStr {
   const char* Tag() const { return tag_; }
   // Copies at most kTagBytes - 1 bytes of `tag` (null gives "").
   void SetTag(const char* tag);
+  // Whether the tag is the literal `tag`: its bytes and terminator compared
+  // at once, with no call (the tag field always holds kTagBytes bytes).
+  template <size_t N>
+  bool TagIs(const char (&tag)[N]) const {
+    static_assert(N <= kTagBytes);
+    return std::memcmp(tag_, tag, N) == 0;
+  }
   bool IsTerm() const;
 
   // Record fields, as read and written by the keyword and abstract stages.
