@@ -45,22 +45,27 @@ uint64_t HashBytes(const char* bytes, size_t length) {
 }
 
 // What AddWord reads of an analyzer string, in one pass over it: its length,
-// its first "/", its first "/nx" (a "/" followed by "nx") and the hash of all of it.
+// its first "/", its first "/nx" (a "/" followed by "nx"), the hash of all of
+// it and, with an "/nx", the hash of the bytes before it.
 struct StringScan {
   size_t length = 0;
   const char* slash = nullptr;
   const char* foreign_tag = nullptr;
   uint64_t hash = 0;
+  uint64_t written_hash = 0;
 
   explicit StringScan(const char* text) {
     uint64_t h = kHashStart;
     const char* p = text;
     for (; *p != '\0'; ++p) {
-      h = HashStep(h, *p);
       if (*p == '/') {
         if (slash == nullptr) slash = p;
-        if (foreign_tag == nullptr && p[1] == kForeignTag[1] && p[2] == kForeignTag[2]) foreign_tag = p;
+        if (foreign_tag == nullptr && p[1] == kForeignTag[1] && p[2] == kForeignTag[2]) {
+          foreign_tag = p;
+          written_hash = HashFinish(h);
+        }
       }
+      h = HashStep(h, *p);
     }
     length = static_cast<size_t>(p - text);
     hash = HashFinish(h);
@@ -114,7 +119,7 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   const char* foreignTag = scan.foreign_tag;
   size_t keyLength = scan.length;
   const size_t written = foreignTag != nullptr ? static_cast<size_t>(foreignTag - wordTag) : 0;
-  const uint64_t writtenHash = foreignTag != nullptr && indexed_ ? HashBytes(wordTag, written) : 0;
+  const uint64_t writtenHash = foreignTag != nullptr && indexed_ ? scan.written_hash : 0;
   if (foreignTag != nullptr) {
     if (indexed_) word = FindForeign(wordTag, written, writtenHash);
     if (word == nullptr) {
