@@ -146,6 +146,8 @@ CWord* CAllWords::AddWord(const char* wordTag) {
   ++total_;
   // The latest written form; copied only when it changed.
   const size_t surface = slash != nullptr ? static_cast<size_t>(slash - wordTag) : scan.length;
+  lastWord_ = foreignTag == nullptr ? word : nullptr;  // its key is then wordTag
+  lastWordLength_ = surface;
   if (static_cast<size_t>(word->surface.Length()) != surface || word->surface.Data() == nullptr ||
       std::memcmp(word->surface.Text(), wordTag, surface) != 0) {
     word->surface.Set(surface > 0 ? wordTag : "", static_cast<int32_t>(surface));
@@ -158,7 +160,7 @@ uint32_t CAllWords::NotePosition(CWord* word) {
   const uint32_t distance = word->lastPosition != 0 ? position_ - word->lastPosition : 0;
   word->lastPosition = position_;
   if (word->firstPosition == 0) word->firstPosition = position_;
-  position_ += static_cast<uint32_t>(LengthToSlash(word->Text()));
+  position_ += static_cast<uint32_t>(word == lastWord_ ? lastWordLength_ : LengthToSlash(word->Text()));
   return distance;
 }
 
@@ -182,6 +184,7 @@ void CAllWords::CollectAccepted(CWordList* list) const {
 }
 
 void CAllWords::KeysChanged() {
+  lastWord_ = nullptr;
   indexed_ = false;
   std::vector<IndexSlot>().swap(index_);
   ForgetForeign();
@@ -256,6 +259,7 @@ void CAllWords::AddToIndex(CWord* word, uint64_t hash) {
 }
 
 void CAllWords::Reset() {
+  lastWord_ = nullptr;
   indexed_ = true;
   std::vector<IndexSlot>().swap(index_);
   ForgetForeign();

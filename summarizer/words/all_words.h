@@ -111,6 +111,10 @@ class CAllWords {
   Node* root_ = nullptr;
   uint32_t distinct_ = 0;
   uint32_t position_ = 0;
+  // The word AddWord gave last when its key is the analyzer string itself,
+  // and the length of its text up to its first "/", for NotePosition.
+  const CWord* lastWord_ = nullptr;
+  size_t lastWordLength_ = 0;
 };
 
 }  // namespace quillet
