@@ -25,27 +25,22 @@ namespace {
 constexpr int kLongestRun = 3;
 constexpr double kCohesion = 0.6;
 
-template <size_t N>
-bool TagIs(const CWord* word, const char (&tag)[N]) {
-  return word->TagIs(tag);
-}
-
 template <size_t... N>
 bool HasTag(const CWord* word, const char (&... tags)[N]) {
-  return (TagIs(word, tags) || ...);
+  return (word->TagIs(tags) || ...);
 }
 
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsTerm(const CWord* word) { return TagIs(word, "/term"); }
+bool IsTerm(const CWord* word) { return word->TagIs("/term"); }
 
 // Whether the word's written form ends (or begins) with a Latin letter.
 bool EndsLatin(const CWord* word) {
-  if (TagIs(word, "/nx")) return true;
+  if (word->TagIs("/nx")) return true;
   return IsTerm(word) && word->Length() > 0 && IsLatinLetter(word->Text()[word->Length() - 1]);
 }
 bool BeginsLatin(const CWord* word) {
-  if (TagIs(word, "/nx")) return true;
+  if (word->TagIs("/nx")) return true;
   return IsTerm(word) && IsLatinLetter(word->Text()[0]);
 }
 
@@ -183,7 +178,8 @@ class TermSearch {
     int32_t third;  // -1 for two words
     auto operator<=>(const Key&) const = default;
   };
-  // The number of a counted run's key; kNoKey when the key is new and `add` is false.
+  // No key number: KeyNumber's answer for a key not counted when it may not
+  // add one, and a place's three-word key where the sentence ends first.
   static constexpr uint32_t kNoKey = UINT32_MAX;
 
   // An entry with the head's text that has a next entry: the words of the
@@ -356,6 +352,7 @@ class TermSearch {
            24;
   }
 
+  // The number of a counted run's key; kNoKey when the key is new and `add` is false.
   uint32_t KeyNumber(const Key& key, bool add) {
     if (key.third == -1 && key.first == head_) return PairNumber(key.second, add);
     if (add && 2 * (keyCount_ + 1) > keySlots_.size()) GrowKeys();
@@ -515,14 +512,14 @@ class TermSearch {
 
   static bool HoldsPunctuation(CWord* const* parts, int length) {
     for (int k = 0; k < length; ++k) {
-      if (TagIs(parts[k], "/w")) return true;
+      if (parts[k]->TagIs("/w")) return true;
     }
     return false;
   }
 
   bool Accepted(CWord* const* parts, int length, int64_t n, size_t s, const PlaceHead* place) {
     if (n < static_cast<int64_t>(minCount_)) return false;
-    if (TagIs(parts[0], "/nr")) return true;
+    if (parts[0]->TagIs("/nr")) return true;
     if (length == 2) return Coheres(n, parts[0]->count, parts[1]->count);
     const int32_t second = TextId(parts[1]);
     const int32_t third = TextId(parts[2]);
