@@ -35,6 +35,8 @@ bool EndsPiece(std::string_view ch) {
 }  // namespace
 
 size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes) {
+  // A rest that fits is one piece: no cut below could come before its end.
+  if (line.size() - start <= max_bytes) return line.size();
   size_t last_cut = 0;  // 0: none yet
   for (size_t i = start; i < line.size();) {
     // A lead byte with a byte after it is a double-byte character.
