@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 
 #include "lexora/analyzer.h"
@@ -69,8 +70,10 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
   std::string().swap(bytes);  // frees it: the converted text is what stays
   bool to_utf8 = text.from_utf8;
   if (options.output_encoding != EncodingChoice::kAuto) to_utf8 = options.output_encoding == EncodingChoice::kUtf8;
-  for (char& c : text.bytes) {
-    if (c == '\0') c = ' ';  // a 0 byte would end the analyzer's text
+  // A 0 byte would end the analyzer's text.
+  for (char* zero = text.bytes.data(), *end = zero + text.bytes.size();
+       (zero = static_cast<char*>(std::memchr(zero, '\0', static_cast<size_t>(end - zero)))) != nullptr;) {
+    *zero++ = ' ';
   }
 
   LineSegmenter segmenter(model.analyzer_model());
