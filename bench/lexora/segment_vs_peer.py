@@ -11,12 +11,15 @@ It is timed by its own timer (process.cpuUsage and a wall clock in node) around 
 loop that cuts every line of the same text: cut without tags (HMM on, its default, and
 off) and tag (with tags, HMM on).
 
-Each figure is the median (and best) of --runs runs, all in one run of this script;
+Each figure is the median (and best) of all runs, all in one run of this script;
 the ratio compares quillet with tags to the faster of the peer's two cuts without
-tags. The load average is printed before and after, since the machine may be shared.
+tags. The two programs take turns in --rounds rounds of --runs runs each, and the
+ratio is given for each round and as their median: on a machine whose speed drifts,
+a ratio within one round, a few seconds long, is the one to trust. The load average
+is printed before and after, since the machine may be shared.
 
   bench/lexora/segment_vs_peer.py [--quillet build/bin/quillet] [--text FILE]
-      [--megabytes 2] [--runs 7] [--peer-dir /tmp/quillet-segment-peer]
+      [--megabytes 2] [--runs 7] [--rounds 3] [--peer-dir /tmp/quillet-segment-peer]
 
 A benchmark, not a test: it prints figures and exits 0 once it has measured.
 """
@@ -103,6 +106,7 @@ def main():
     parser.add_argument("--text", help="UTF-8 text to use (default: news_text.py's)")
     parser.add_argument("--megabytes", type=float, default=2.0)
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--peer-dir", default=os.path.join(tempfile.gettempdir(), "quillet-segment-peer"))
     parser.add_argument("--no-peer", action="store_true", help="time quillet alone")
     opts = parser.parse_args()
@@ -121,29 +125,43 @@ def main():
         open(empty, "w").close()
 
         load_before = os.getloadavg()
-        # quillet: runs on the text and on the empty file alternate, so that a
-        # change of load hits both alike.
-        full, none = [], []
-        run_cpu([opts.quillet, "segment", text_file])  # warm the page cache
-        for _ in range(opts.runs):
-            full.append(run_cpu([opts.quillet, "segment", text_file]))
-            none.append(run_cpu([opts.quillet, "segment", empty]))
-        net_cpu = [f[0] - n[0] for f, n in zip(full, none)]
-        net_wall = [f[1] - n[1] for f, n in zip(full, none)]
-
-        peer = None
+        script = None
         if not opts.no_peer:
             ensure_peer(opts.peer_dir)
             script = os.path.join(opts.peer_dir, "cut_timer.js")
             with open(script, "w", encoding="utf-8") as f:
                 f.write(PEER_SCRIPT)
+        full, none = [], []
+        peer = None
+        round_ratios = []
+        run_cpu([opts.quillet, "segment", text_file])  # warm the page cache
+        for _ in range(opts.rounds):
+            # quillet: runs on the text and on the empty file alternate, so that
+            # a change of load hits both alike.
+            round_net = []
+            for _ in range(opts.runs):
+                full.append(run_cpu([opts.quillet, "segment", text_file]))
+                none.append(run_cpu([opts.quillet, "segment", empty]))
+                round_net.append(full[-1][0] - none[-1][0])
+            if script is None:
+                continue
             result = subprocess.run(["node", script, text_file, str(opts.runs)], check=True,
                                     capture_output=True, text=True, cwd=opts.peer_dir)
-            peer = json.loads(result.stdout)
+            this_round = json.loads(result.stdout)
+            if peer is None:
+                peer = this_round
+            else:
+                for mode, figures in this_round.items():
+                    peer[mode]["cpu"] += figures["cpu"]
+                    peer[mode]["wall"] += figures["wall"]
+            fastest_cut = min(statistics.median(this_round[m]["cpu"]) for m in ("cut_hmm", "cut_no_hmm"))
+            round_ratios.append(fastest_cut / statistics.median(round_net))
+        net_cpu = [f[0] - n[0] for f, n in zip(full, none)]
+        net_wall = [f[1] - n[1] for f, n in zip(full, none)]
         load_after = os.getloadavg()
 
     mb = os.path.getsize(text_file) / 1e6 if opts.text else opts.megabytes
-    print(f"text: {chars} characters (~{mb:.2f} MB UTF-8); {opts.runs} runs; "
+    print(f"text: {chars} characters (~{mb:.2f} MB UTF-8); {opts.rounds} rounds of {opts.runs} runs; "
           f"load average before {load_before[0]:.2f}, after {load_after[0]:.2f}")
     print(f"{'program':44} {'CPU median':>10} {'best':>7} {'wall med':>8}   M chars/s (median CPU, best CPU)")
 
@@ -159,10 +177,11 @@ def main():
         cut_hmm = row(f"peer {PEER} {PEER_VERSION} cut (HMM)", peer["cut_hmm"]["cpu"], peer["cut_hmm"]["wall"])
         cut_plain = row("peer cut (no HMM)", peer["cut_no_hmm"]["cpu"], peer["cut_no_hmm"]["wall"])
         row("peer tag (HMM)", peer["tag_hmm"]["cpu"], peer["tag_hmm"]["wall"])
-        fastest = min(cut_hmm, cut_plain)
-        ratio = fastest / q
-        print(f"ratio: quillet segment with tags / fastest peer cut without tags = {ratio:.2f}x "
-              f"(goal {GOAL_RATIO}x: {'met' if ratio >= GOAL_RATIO else 'not met'})")
+        print(f"all runs pooled: fastest peer cut / quillet = {min(cut_hmm, cut_plain) / q:.2f}x")
+        print("by round: " + " ".join(f"{r:.2f}x" for r in round_ratios))
+        ratio = statistics.median(round_ratios)
+        print(f"ratio: quillet segment with tags / fastest peer cut without tags = {ratio:.2f}x, "
+              f"the median of the rounds (goal {GOAL_RATIO}x: {'met' if ratio >= GOAL_RATIO else 'not met'})")
 
 
 if __name__ == "__main__":
