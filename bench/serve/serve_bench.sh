@@ -65,13 +65,15 @@ done
 [ -n "$url" ] || { cat "$work/serve.out" >&2; echo "the service did not start" >&2; exit 1; }
 head -1 "$work/serve.out"
 if [ -n "$pages_dir" ]; then
-  echo "pages: $pages distinct, $(cat "$pages_dir"/*.html | wc -c) bytes in all; wrk -t$threads -c$connections -d$duration --latency"
+  echo "pages: $pages distinct, $(cat "$pages_dir"/*.html | wc -c) bytes in all;" \
+    "wrk -t$threads -c$connections -d$duration --latency"
 else
   echo "page: $(wc -c < "$page") bytes; wrk -t$threads -c$connections -d$duration --latency"
 fi
 curl -sf -H 'Content-Type: text/html; charset=utf-8' --data-binary @"$page" "${url}api/summarize" | head -c 300
 echo
-QUILLET_BENCH_PAGE="$page" QUILLET_BENCH_PAGES="$pages_dir" wrk -t"$threads" -c"$connections" -d"$duration" --timeout 10s --latency \
+QUILLET_BENCH_PAGE="$page" QUILLET_BENCH_PAGES="$pages_dir" \
+  wrk -t"$threads" -c"$connections" -d"$duration" --timeout 10s --latency \
   -s "$here/post_page.lua" "$url"
 
 if [ "$copies" -gt 0 ]; then

@@ -82,8 +82,8 @@ Status Engine::Summarize(std::string gbk, bool html, const api::SummarizeOptions
                          api::Summary* summary) {
   try {
     Lease worker(*this);
-    return worker->summarizer.Summarize(std::move(gbk), html ? api::DocumentType::kHtml : api::DocumentType::kText, options,
-                                        summary);
+    return worker->summarizer.Summarize(std::move(gbk), html ? api::DocumentType::kHtml : api::DocumentType::kText,
+                                        options, summary);
   } catch (const std::bad_alloc&) {
     return Status(StatusCode::kOutOfMemory, "summarizing");
   }

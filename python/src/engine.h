@@ -62,8 +62,9 @@ class Engine {
   // once (once no call runs).
   size_t idle_states();
 
-  // Summarizes the GBK document `gbk` (freed once read). RETURNS: api::Summarizer::Summarize's
-  // status (kOutOfMemory when the summary could not get its memory).
+  // Summarizes the GBK document `gbk` (freed once read). RETURNS:
+  // api::Summarizer::Summarize's status (kOutOfMemory when the summary could
+  // not get its memory).
   lexora::Status Summarize(std::string gbk, bool html, const api::SummarizeOptions& options,
                            api::Summary* summary);
 

@@ -76,6 +76,12 @@ AbstractLength LengthOf(const SummarizeOptions& options) {
   return length;
 }
 
+// The answer to a summary that could not get its memory: *summary is empty.
+Status OutOfMemory(Summary* summary) {
+  *summary = Summary();
+  return Status(StatusCode::kOutOfMemory, "the document's summary needs more memory than there is");
+}
+
 }  // namespace
 
 Status CheckSummarizeOptions(const SummarizeOptions& options) {
@@ -117,8 +123,7 @@ Status Summarizer::Summarize(std::string_view bytes, DocumentType type, const Su
   try {
     return Summarize(std::string(bytes), type, options, summary);  // the readers write into their copy
   } catch (const std::bad_alloc&) {
-    *summary = Summary();
-    return Status(StatusCode::kOutOfMemory, "the document's summary needs more memory than there is");
+    return OutOfMemory(summary);
   }
 }
 
@@ -145,8 +150,7 @@ Status Summarizer::Summarize(std::string&& bytes, DocumentType type, const Summa
   } catch (const std::bad_alloc&) {
     // The document may be half read: drop the pipeline object with it.
     impl_->doc.reset();
-    *summary = Summary();
-    return Status(StatusCode::kOutOfMemory, "the document's summary needs more memory than there is");
+    return OutOfMemory(summary);
   }
 }
 

@@ -631,8 +631,8 @@ class TermSearch {
   size_t keyCount_ = 0;
   uint32_t generation_ = 0;
   std::vector<int32_t> counts_;
-  std::vector<KeyTail> keyTails_;
-  std::vector<uint32_t> splicePositions_;  // the sentence positions a splice reads  // by key number: the key's texts after the first
+  std::vector<KeyTail> keyTails_;          // by key number: the key's texts after the first
+  std::vector<uint32_t> splicePositions_;  // the sentence positions a splice reads
   // The key numbers counted for each sentence position: placeKeys_[begin..end).
   std::vector<uint32_t> placeKeys_;
   std::vector<std::pair<uint32_t, uint32_t>> placeRanges_;
