@@ -41,39 +41,50 @@ Delimiter Classify(std::string_view ch) {
   return Delimiter::kNone;
 }
 
-// Classify for every one-byte character, worked out once.
-struct OneByteClasses {
+// Classify for every one-byte character and every double-byte one led by A1
+// or A3, worked out once.
+struct DelimiterTable {
   Delimiter of[256];
-  OneByteClasses() {
+  Delimiter wide[2][256];  // led by A1, by A3
+  DelimiterTable() {
     for (int b = 0; b < 256; ++b) {
       const char c = static_cast<char>(b);
       of[b] = b == 0 ? Delimiter::kNone : Classify(std::string_view(&c, 1));
+      for (int lead = 0; lead < 2; ++lead) {
+        const char ch[2] = {static_cast<char>(lead == 0 ? 0xA1 : 0xA3), c};
+        wide[lead][b] = Classify(std::string_view(ch, 2));
+      }
     }
+  }
+  // Classify (data[0], data[1]).
+  Delimiter Wide(const char* data) const {
+    const auto lead = static_cast<unsigned char>(data[0]);
+    if (lead != 0xA1 && lead != 0xA3) return Delimiter::kNone;
+    return wide[lead == 0xA3][static_cast<unsigned char>(data[1])];
   }
 };
 
-const OneByteClasses& OneByteTable() {
-  static const OneByteClasses table;
+const DelimiterTable& Delimiters() {
+  static const DelimiterTable table;
   return table;
 }
 
 Delimiter ClassifyFast(std::string_view ch) {
-  if (ch.size() == 1) return OneByteTable().of[static_cast<unsigned char>(ch[0])];
-  return Classify(ch);
+  if (ch.size() == 1) return Delimiters().of[static_cast<unsigned char>(ch[0])];
+  return Delimiters().Wide(ch.data());
 }
 
 // The end of the run of characters from i on that end no piece: the first
 // delimiter's place, or size. Characters as Run reads them: a lead byte with
 // a byte after it makes a double-byte character.
-size_t EndOfPlainRun(const char* data, size_t size, size_t i, const OneByteClasses& table) {
+size_t EndOfPlainRun(const char* data, size_t size, size_t i, const DelimiterTable& table) {
   while (i < size) {
     const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80 || i + 1 == size) {
       if (table.of[b] != Delimiter::kNone) return i;
       ++i;
     } else {
-      // Every double-byte delimiter has the lead byte A1 or A3.
-      if ((b == 0xA1 || b == 0xA3) && Classify(std::string_view(data + i, 2)) != Delimiter::kNone) return i;
+      if (table.Wide(data + i) != Delimiter::kNone) return i;
       i += 2;
     }
   }
@@ -140,7 +151,7 @@ void RunState::Run(std::string_view text) {
   size_t opener = kBeginMarker.size();
   // piece_[i] is input byte origin.base + i from origin.first_mapped on.
   PieceOrigin origin{-static_cast<int64_t>(kMarkerBytes), kMarkerBytes};
-  const OneByteClasses& table = OneByteTable();
+  const DelimiterTable& table = Delimiters();
   for (size_t i = 0; i < size;) {
     // The characters up to the next delimiter join the piece at once.
     const size_t run_end = EndOfPlainRun(data, size, i, table);
