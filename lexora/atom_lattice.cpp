@@ -89,6 +89,15 @@ void FillFromLookUps(const AtomSpans& atoms, const LexDictionary& dictionary,
   }
 }
 
+// The bucket of a text that begins with atom i, when the atom is a
+// double-byte character (the common case); -1 otherwise.
+int WideAtomBucket(const AtomSpans& atoms, int i) {
+  if (i >= atoms.count()) return -1;
+  const std::string_view atom = atoms.Atom(i);
+  if (atom.size() != 2) return -1;
+  return BucketIndexOf(static_cast<unsigned char>(atom[0]), static_cast<unsigned char>(atom[1]));
+}
+
 // The same words, found by walking the dictionary's prefix trie a byte at a
 // time: the text of atoms i .. j-1 is one view of the piece.
 void FillFromTrie(const AtomSpans& atoms, const PrefixTrie& trie, LogCountMemo& log_count,
@@ -96,6 +105,8 @@ void FillFromTrie(const AtomSpans& atoms, const PrefixTrie& trie, LogCountMemo& 
   const int count = atoms.count();
   for (int i = 0; i < count; ++i) {
     AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
+    // The next atom's root is read on the next round: ask for it now.
+    if (const int bucket = WideAtomBucket(atoms, i + 1); bucket >= 0) trie.PrefetchRoot(bucket);
     PrefixTrie::Place place;
     size_t walked = 0;  // bytes of the text the place stands for, once 2 or more
     for (int j = i + 1; j <= count; ++j) {

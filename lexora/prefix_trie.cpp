@@ -12,42 +12,50 @@ PrefixTrie::Place PrefixTrie::Walk(std::string_view text) const {
 }
 
 void PrefixTrie::Close(int bucket) {
-  const struct Open open = path_.back();
-  path_.pop_back();
-  Node node{pending_tail_, open.word << 8};
+  const struct Open& open = path_.back();
+  Node node{pending_tail_, 0, open.is_word, open.word};
   pending_tail_ = 0;
   const size_t count = pending_nodes_.size() - open.children;
   if (count > 0) {
     node.first_child = static_cast<uint32_t>(nodes_.size());
-    node.word_and_count |= static_cast<uint32_t>(count);
+    node.count = static_cast<uint16_t>(count);
     nodes_.insert(nodes_.end(), pending_nodes_.begin() + open.children, pending_nodes_.end());
     labels_.insert(labels_.end(), pending_labels_.begin() + open.children, pending_labels_.end());
     pending_nodes_.resize(open.children);
     pending_labels_.resize(open.children);
   }
+  const unsigned char label = open.label;
+  path_.pop_back();
   if (path_.empty()) {
-    roots_[static_cast<size_t>(bucket)] = static_cast<uint32_t>(nodes_.size());
-    nodes_.push_back(node);
-    labels_.push_back(0);
+    nodes_[static_cast<uint32_t>(bucket)] = node;
   } else {
     pending_nodes_.push_back(node);
-    pending_labels_.push_back(open.label);
+    pending_labels_.push_back(label);
   }
 }
 
+namespace {
+
+// Copying a vector to its size briefly holds it twice: done only when an
+// eighth or more of it is spare.
+template <class T>
+void ShrinkIfLoose(std::vector<T>& v) {
+  if (v.capacity() - v.size() >= v.size() / 8) v.shrink_to_fit();
+}
+
+}  // namespace
+
 void PrefixTrie::ShrinkToFit() {
-  nodes_.shrink_to_fit();
-  labels_.shrink_to_fit();
-  tails_.shrink_to_fit();
-  words_.shrink_to_fit();
+  ShrinkIfLoose(nodes_);
+  ShrinkIfLoose(labels_);
+  ShrinkIfLoose(tails_);
   path_ = {};
   pending_nodes_ = {};
   pending_labels_ = {};
 }
 
 size_t PrefixTrie::MemoryUsage() const {
-  return roots_.capacity() * sizeof(uint32_t) + nodes_.capacity() * sizeof(Node) +
-         labels_.capacity() + tails_.capacity() + words_.capacity() * sizeof(Word);
+  return nodes_.capacity() * sizeof(Node) + labels_.capacity() + tails_.capacity();
 }
 
 }  // namespace quillet

@@ -46,21 +46,35 @@ class PrefixTrie {
     bool found() const { return node != kNone; }
   };
 
-  explicit PrefixTrie(int bucket_count) : roots_(static_cast<size_t>(bucket_count), kNone) {
+  // Node b is the root of bucket b: the roots lie together, apart from the
+  // nodes below them.
+  explicit PrefixTrie(int bucket_count)
+      : bucket_count_(bucket_count > 0 ? static_cast<uint32_t>(bucket_count) : 0),
+        nodes_(bucket_count_, Node{0, kAbsent, false, Word{}}),
+        labels_(bucket_count_, 0) {
     tails_.push_back(0);  // tail offset 0 means no tail
   }
 
   // The place of a bucket's empty remainder; not found for a bucket outside
   // 1..N-1 or without entries.
   Place Root(int bucket) const {
-    if (bucket < 1 || static_cast<size_t>(bucket) >= roots_.size()) return Place{};
-    return Place{roots_[static_cast<size_t>(bucket)], 0};
+    if (bucket < 1 || static_cast<uint32_t>(bucket) >= bucket_count_ ||
+        nodes_[static_cast<uint32_t>(bucket)].count == kAbsent) {
+      return Place{};
+    }
+    return Place{static_cast<uint32_t>(bucket), 0};
+  }
+  // Hints that the root of bucket will be read soon.
+  void PrefetchRoot(int bucket) const {
+    if (bucket >= 1 && static_cast<uint32_t>(bucket) < bucket_count_) {
+      __builtin_prefetch(&nodes_[static_cast<uint32_t>(bucket)]);
+    }
   }
   // Moves the place on by one byte; not found when no entry's remainder
   // begins so. REQUIRES: place found.
   void Step(Place& place, unsigned char byte) const {
     const Node& n = nodes_[place.node];
-    const uint32_t count = n.word_and_count & 0xFF;
+    const uint32_t count = n.count;
     if (count == 0) {
       const unsigned char* tail = tails_.data() + n.first_child;  // length, then bytes
       if (n.first_child != 0 && place.tail < tail[0] && tail[1 + place.tail] == byte) {
@@ -78,14 +92,10 @@ class PrefixTrie {
   // The place's word, or null when its text is not a word. REQUIRES: found.
   const Word* WordAt(Place place) const {
     const Node& n = nodes_[place.node];
-    const uint32_t word = n.word_and_count >> 8;
-    if (word == 0) return nullptr;
+    if (!n.is_word) return nullptr;
     // A node with a tail is a word only at the tail's end.
-    if ((n.word_and_count & 0xFF) == 0 && n.first_child != 0 &&
-        place.tail != tails_[n.first_child]) {
-      return nullptr;
-    }
-    return &words_[word - 1];
+    if (n.count == 0 && n.first_child != 0 && place.tail != tails_[n.first_child]) return nullptr;
+    return &n.word;
   }
 
   // Builds bucket's nodes over texts (its entries' remainders, ascending by
@@ -100,31 +110,34 @@ class PrefixTrie {
   // Makes room for about `texts` texts (the shipped dictionary runs to 13
   // nodes and 18 tail bytes for 10 texts).
   void Reserve(size_t texts) {
-    words_.reserve(texts);
-    nodes_.reserve(texts + texts * 3 / 10);
-    labels_.reserve(texts + texts * 3 / 10);
+    nodes_.reserve(nodes_.size() + texts + texts * 3 / 10);
+    labels_.reserve(labels_.size() + texts + texts * 3 / 10);
     tails_.reserve(texts * 2);
   }
-  // Gives back the room the building left spare, and its scratch.
+  // Gives back the room the building left spare (when it is much), and its scratch.
   void ShrinkToFit();
   size_t MemoryUsage() const;
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr uint16_t kAbsent = UINT16_MAX;
   static constexpr uint32_t kScanned = 8;  // children scanned rather than bisected
-  static constexpr uint32_t kMaxWords = (1u << 24) - 2;
   static constexpr size_t kMaxNodes = size_t{1} << 31;
 
+  // 24 bytes, its word inline: a look-up that reaches a word reads one record.
   struct Node {
     // Children are nodes first_child .. + count; a node without children
     // keeps its tail at tails_[first_child] (0: none).
     uint32_t first_child = 0;
-    uint32_t word_and_count = 0;  // word number (1-based, 0: none) << 8 | child count
+    uint16_t count = 0;  // kAbsent: a bucket without entries
+    bool is_word = false;
+    Word word;
   };
   struct Open {  // a node that a later text may still extend
     uint32_t children;  // where its closed children begin in pending_nodes_
-    uint32_t word;      // its word number, 0 for none
     unsigned char label;
+    bool is_word;
+    Word word;
   };
 
   uint32_t Child(const Node& n, uint32_t count, unsigned char byte) const {
@@ -143,21 +156,15 @@ class PrefixTrie {
   }
   // Closes the deepest open node.
   void Close(int bucket);
-  // Opens a node for byte below the deepest open one, with word number word.
-  void OpenNode(unsigned char byte, uint32_t word) {
-    path_.push_back({static_cast<uint32_t>(pending_nodes_.size()), word, byte});
-  }
-  // The word number of a new word.
-  uint32_t NewWord(const Word& word) {
-    words_.push_back(word);
-    return static_cast<uint32_t>(words_.size());
+  // Opens a node for byte below the deepest open one.
+  void OpenNode(unsigned char byte) {
+    path_.push_back(Open{static_cast<uint32_t>(pending_nodes_.size()), byte, false, Word{}});
   }
 
-  std::vector<uint32_t> roots_;
+  uint32_t bucket_count_;
   std::vector<Node> nodes_;
   std::vector<unsigned char> labels_;  // the byte that leads to each node
   std::vector<unsigned char> tails_;
-  std::vector<Word> words_;
   // Scratch of AddBucket, kept between buckets.
   std::vector<Open> path_;
   std::vector<Node> pending_nodes_;  // closed nodes whose parents are still open
@@ -177,7 +184,7 @@ bool PrefixTrie::AddBucket(int bucket, std::span<const std::string_view> texts,
   pending_nodes_.clear();
   pending_labels_.clear();
   pending_tail_ = 0;
-  OpenNode(0, 0);  // the root
+  OpenNode(0);  // the root
   size_t common = 0;  // bytes the text shares with the one before
   for (size_t k = 0; k < texts.size(); ++k) {
     const std::string_view text = texts[k];
@@ -189,20 +196,18 @@ bool PrefixTrie::AddBucket(int bucket, std::span<const std::string_view> texts,
     }
     while (path_.size() - 1 > common) Close(bucket);
     Word word;
-    uint32_t number = 0;
-    if (word_of(text, k, word)) {
-      if (words_.size() >= kMaxWords) return false;
-      number = NewWord(word);
-    }
+    const bool is_word = word_of(text, k, word);
     // Nodes down to one past what a neighbour shares; the rest is a tail.
     const size_t shared = std::max(common, next_common);
     const size_t last = std::min(text.size(), shared + 1);
     for (size_t depth = common + 1; depth <= last; ++depth) {
-      OpenNode(static_cast<unsigned char>(text[depth - 1]), depth == last ? number : 0);
+      OpenNode(static_cast<unsigned char>(text[depth - 1]));
     }
-    if (last == common) {
-      path_.back().word = number;  // the text ends at a node a neighbour opened
-    } else if (last < text.size()) {
+    // The text ends at the last node, or at the end of its tail, or (last ==
+    // common) at a node a neighbour opened.
+    path_.back().is_word = is_word;
+    path_.back().word = word;
+    if (last > common && last < text.size()) {
       // Closed at once: no later text reaches below it.
       const size_t length = text.size() - last;
       pending_tail_ = static_cast<uint32_t>(tails_.size());
