@@ -1,5 +1,7 @@
 #include "lexora/prefix_trie.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 PrefixTrie::Place PrefixTrie::Walk(std::string_view text) const {
@@ -13,17 +15,30 @@ PrefixTrie::Place PrefixTrie::Walk(std::string_view text) const {
 
 void PrefixTrie::Close(int bucket) {
   const struct Open& open = path_.back();
-  Node node{pending_tail_, 0, open.is_word, open.word};
-  pending_tail_ = 0;
+  Node node;
+  node.is_word = open.is_word;
+  node.word = open.word;
   const size_t count = pending_nodes_.size() - open.children;
   if (count > 0) {
     node.first_child = static_cast<uint32_t>(nodes_.size());
     node.count = static_cast<uint16_t>(count);
+    if (count <= kInline) {
+      std::copy(pending_labels_.begin() + open.children, pending_labels_.end(), node.inline_bytes);
+    }
     nodes_.insert(nodes_.end(), pending_nodes_.begin() + open.children, pending_nodes_.end());
     labels_.insert(labels_.end(), pending_labels_.begin() + open.children, pending_labels_.end());
     pending_nodes_.resize(open.children);
     pending_labels_.resize(open.children);
+  } else if (!pending_tail_.empty()) {
+    node.tail_length = static_cast<uint8_t>(pending_tail_.size());
+    if (pending_tail_.size() <= kInline) {
+      std::copy(pending_tail_.begin(), pending_tail_.end(), node.inline_bytes);
+    } else {
+      node.first_child = static_cast<uint32_t>(tails_.size());
+      tails_.insert(tails_.end(), pending_tail_.begin(), pending_tail_.end());
+    }
   }
+  pending_tail_ = {};
   const unsigned char label = open.label;
   path_.pop_back();
   if (path_.empty()) {

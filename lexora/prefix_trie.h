@@ -50,10 +50,8 @@ class PrefixTrie {
   // nodes below them.
   explicit PrefixTrie(int bucket_count)
       : bucket_count_(bucket_count > 0 ? static_cast<uint32_t>(bucket_count) : 0),
-        nodes_(bucket_count_, Node{0, kAbsent, false, Word{}}),
-        labels_(bucket_count_, 0) {
-    tails_.push_back(0);  // tail offset 0 means no tail
-  }
+        nodes_(bucket_count_, Node{0, kAbsent, false, 0, {}, Word{}}),
+        labels_(bucket_count_, 0) {}
 
   // The place of a bucket's empty remainder; not found for a bucket outside
   // 1..N-1 or without entries.
@@ -74,17 +72,15 @@ class PrefixTrie {
   // begins so. REQUIRES: place found.
   void Step(Place& place, unsigned char byte) const {
     const Node& n = nodes_[place.node];
-    const uint32_t count = n.count;
-    if (count == 0) {
-      const unsigned char* tail = tails_.data() + n.first_child;  // length, then bytes
-      if (n.first_child != 0 && place.tail < tail[0] && tail[1 + place.tail] == byte) {
+    if (n.count == 0) {
+      if (place.tail < n.tail_length && TailOf(n)[place.tail] == byte) {
         ++place.tail;
       } else {
         place.node = kNone;
       }
       return;
     }
-    place.node = Child(n, count, byte);
+    place.node = Child(n, byte);
   }
   // The place of a whole text, as the lattice reaches it a byte at a time:
   // a one-byte text reads its terminator as second byte.
@@ -94,7 +90,7 @@ class PrefixTrie {
     const Node& n = nodes_[place.node];
     if (!n.is_word) return nullptr;
     // A node with a tail is a word only at the tail's end.
-    if (n.count == 0 && n.first_child != 0 && place.tail != tails_[n.first_child]) return nullptr;
+    if (n.count == 0 && place.tail != n.tail_length) return nullptr;
     return &n.word;
   }
 
@@ -108,11 +104,11 @@ class PrefixTrie {
   bool AddBucket(int bucket, std::span<const std::string_view> texts, const WordOf& word_of);
 
   // Makes room for about `texts` texts (the shipped dictionary runs to 13
-  // nodes and 18 tail bytes for 10 texts).
+  // nodes for 10 texts, and few tails longer than kInline).
   void Reserve(size_t texts) {
     nodes_.reserve(nodes_.size() + texts + texts * 3 / 10);
     labels_.reserve(labels_.size() + texts + texts * 3 / 10);
-    tails_.reserve(texts * 2);
+    tails_.reserve(texts / 4);
   }
   // Gives back the room the building left spare (when it is much), and its scratch.
   void ShrinkToFit();
@@ -124,15 +120,22 @@ class PrefixTrie {
   static constexpr uint32_t kScanned = 8;  // children scanned rather than bisected
   static constexpr size_t kMaxNodes = size_t{1} << 31;
 
-  // 24 bytes, its word inline: a look-up that reaches a word reads one record.
+  // 32 bytes, half a cache line: a step reads the labels of up to kInline
+  // children, or a short tail, and the word from the node itself.
+  static constexpr uint32_t kInline = 8;
   struct Node {
-    // Children are nodes first_child .. + count; a node without children
-    // keeps its tail at tails_[first_child] (0: none).
+    // Children are nodes first_child .. + count, their labels inline when
+    // there are at most kInline of them. A node without children may have a
+    // tail, inline when it is that short, else at tails_[first_child].
     uint32_t first_child = 0;
     uint16_t count = 0;  // kAbsent: a bucket without entries
     bool is_word = false;
+    uint8_t tail_length = 0;
+    unsigned char inline_bytes[kInline] = {};
     Word word;
   };
+  static_assert(sizeof(Word) == 16);
+
   struct Open {  // a node that a later text may still extend
     uint32_t children;  // where its closed children begin in pending_nodes_
     unsigned char label;
@@ -140,8 +143,9 @@ class PrefixTrie {
     Word word;
   };
 
-  uint32_t Child(const Node& n, uint32_t count, unsigned char byte) const {
-    const unsigned char* labels = labels_.data() + n.first_child;
+  uint32_t Child(const Node& n, unsigned char byte) const {
+    const uint32_t count = n.count;
+    const unsigned char* labels = count <= kInline ? n.inline_bytes : labels_.data() + n.first_child;
     uint32_t i = 0;
     // Branch-free bisection down to a short run, then a scan.
     for (uint32_t length = count; length > kScanned;) {
@@ -153,6 +157,9 @@ class PrefixTrie {
       if (labels[i] >= byte) return labels[i] == byte ? n.first_child + i : kNone;
     }
     return kNone;
+  }
+  const unsigned char* TailOf(const Node& n) const {
+    return n.tail_length <= kInline ? n.inline_bytes : tails_.data() + n.first_child;
   }
   // Closes the deepest open node.
   void Close(int bucket);
@@ -169,7 +176,7 @@ class PrefixTrie {
   std::vector<Open> path_;
   std::vector<Node> pending_nodes_;  // closed nodes whose parents are still open
   std::vector<unsigned char> pending_labels_;
-  uint32_t pending_tail_ = 0;  // tail of the node closing next, when it has one
+  std::string_view pending_tail_;  // tail of the node closing next, when it has one
 };
 
 // The texts are taken in order, keeping the path of nodes still open: a node
@@ -183,7 +190,7 @@ bool PrefixTrie::AddBucket(int bucket, std::span<const std::string_view> texts,
   path_.clear();
   pending_nodes_.clear();
   pending_labels_.clear();
-  pending_tail_ = 0;
+  pending_tail_ = {};
   OpenNode(0);  // the root
   size_t common = 0;  // bytes the text shares with the one before
   for (size_t k = 0; k < texts.size(); ++k) {
@@ -209,11 +216,7 @@ bool PrefixTrie::AddBucket(int bucket, std::span<const std::string_view> texts,
     path_.back().word = word;
     if (last > common && last < text.size()) {
       // Closed at once: no later text reaches below it.
-      const size_t length = text.size() - last;
-      pending_tail_ = static_cast<uint32_t>(tails_.size());
-      tails_.resize(tails_.size() + 1 + length);
-      tails_[pending_tail_] = static_cast<unsigned char>(length);
-      std::memcpy(tails_.data() + pending_tail_ + 1, text.data() + last, length);
+      pending_tail_ = text.substr(last);
       Close(bucket);
     }
     common = next_common;
