@@ -47,7 +47,7 @@ void SummarizeBytes(CReadFile& doc, std::string bytes, DocType type, SummaryMode
   if (has_bytes) {
     // The readers write into the text (its terminator included); they stop at its first 0.
     doc.SetSpaceAfterReference(mode == SummaryMode::kDefault);
-    doc.ReadDocument(bytes.data(), type);
+    doc.ReadDocument(bytes.data(), type, /*release_read=*/true);
     std::string().swap(bytes);  // the sentences hold what the summary needs
   }
   doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);

@@ -1,9 +1,11 @@
 // Loading a document file whole and handing it to the reader of its type.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "platform/release_pages.h"
 #include "summarizer/reading/read_file.h"
 
 namespace quillet {
@@ -55,9 +57,30 @@ bool CReadFile::ReadFile(const char* path, DocType type) {
   return true;
 }
 
-void CReadFile::ReadDocument(char* text, DocType type) {
+namespace {
+
+// The readers look back a byte or two at most, and a tag's reading stays
+// near its start: what lies further behind than this is never read again.
+constexpr ptrdiff_t kKeptBehind = ptrdiff_t{1} << 20;
+// Memory is given back in steps of this many bytes read.
+constexpr ptrdiff_t kReleaseStep = ptrdiff_t{4} << 20;
+
+}  // namespace
+
+void CReadFile::ReadDocument(char* text, DocType type, bool release_read) {
+  released_to_ = text;
+  release_next_ = release_read ? text + kKeptBehind + kReleaseStep : nullptr;
   if (type == DocType::kHtml) ReadHtml(text);
   if (type == DocType::kText) ReadText(text);
+  released_to_ = nullptr;
+  release_next_ = nullptr;
+}
+
+void CReadFile::ReleaseRead(const char* p) {
+  char* const end = released_to_ + (p - kKeptBehind - released_to_);  // p - kKeptBehind, writable
+  ReleasePages(released_to_, end);
+  released_to_ = end;
+  release_next_ = p + kReleaseStep;
 }
 
 }  // namespace quillet

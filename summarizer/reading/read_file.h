@@ -42,7 +42,10 @@ class CReadFile : public CParser {
 
   // Reads a whole document held in memory with the reader of `type` (kHtml:
   // ReadHtml; kText: ReadText; kByExtension: nothing). Same rules as below.
-  void ReadDocument(char* text, DocType type);
+  // `release_read`: the caller owns the text and drops it after reading, so
+  // the readers give the memory of what they have read long ago back to the
+  // system as they go (it reads as zeros afterwards).
+  void ReadDocument(char* text, DocType type, bool release_read = false);
   // Readers of a whole document: `text` is writable and NUL-terminated; the
   // readers may write into it. Text stops at the first 0.
   void ReadHtml(char* text);
@@ -114,6 +117,13 @@ class CReadFile : public CParser {
   std::unique_ptr<char[]> title_;
   std::string display_title_;
   const char* text_begin_ = nullptr;  // start of the document being read
+  // With release_read: reading at p, gives back what lies far enough behind.
+  void ReleaseBehind(const char* p) {
+    if (release_next_ != nullptr && p >= release_next_) ReleaseRead(p);
+  }
+  void ReleaseRead(const char* p);
+  char* released_to_ = nullptr;            // the text before it is given back
+  const char* release_next_ = nullptr;     // null: nothing is given back
   int32_t code_block_depth_ = 0;      // open PRE elements
   int32_t code_inline_depth_ = 0;     // open CODE, KBD, SAMP elements in the current block
 };

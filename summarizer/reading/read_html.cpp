@@ -172,6 +172,7 @@ void CReadFile::ReadHtml(char* text) {
   FormSearch form_search;
   p = std::strchr(p, '<');
   while (p != nullptr) {
+    ReleaseBehind(p);
     format_stack_.PopIf(kFormatListItem);
     const char* resume = p + 1;
     NoteCodeElement(CodeElementAt(resume));

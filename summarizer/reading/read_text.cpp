@@ -11,6 +11,7 @@ void CReadFile::ReadText(char* text) {
   bool wide_quote = false;
   int breaks = 0;
   while (*p != '\0') {
+    ReleaseBehind(p);
     const auto b = static_cast<unsigned char>(*p);
     if (b == '\t' || b == '\n' || b == '\r') {  // a CR before the next byte is not counted
       ++p;
