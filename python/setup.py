@@ -29,7 +29,7 @@ def repo(*parts):
 def sources():
     found = [f for f in glob.glob(repo("lexora", "*.cpp"))]
     found += glob.glob(repo("stemmer", "*.cpp"))
-    found.append(repo("platform", "drive_path.cpp"))
+    found += glob.glob(repo("platform", "*.cpp"))
     for part in ("pipeline", "reading", "sentences", "words"):
         found += glob.glob(repo("summarizer", part, "*.cpp"))
     found += [repo("summarizer", "api", "summarizer.cpp"), repo("summarizer", "api", "summary.cpp")]

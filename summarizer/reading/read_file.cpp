@@ -1,5 +1,7 @@
 #include "summarizer/reading/read_file.h"
 
+#include <cassert>
+
 #include "summarizer/reading/format_kind.h"
 
 namespace quillet {
@@ -27,7 +29,10 @@ CReadFile::CReadFile(WordAnalyzer& analyzer, const CStopWords& stop_words)
 
 void CReadFile::SetUp() {
   format_stack_.Push(kFormatBody);
-  for (const char* mark : kSentenceEnders) sentence_enders_.FindOrAdd(mark, true);
+  for (const char* mark : kSentenceEnders) {
+    assert(static_cast<unsigned char>(mark[0]) < kPlainLead);  // TakePlainRun passes over the rest
+    sentence_enders_.FindOrAdd(mark, true);
+  }
   for (const char* mark : kClosingMarks) closing_marks_.FindOrAdd(mark, true);
   keywords1_.SetStopWords(&ActiveStopWords());
   keywords2_.SetStopWords(&ActiveStopWords());

@@ -96,6 +96,19 @@ class CReadFile : public CParser {
   // Any other character at p: a full-width sentence end (unless a quote is
   // open), else stored, tracking the full-width quotes “ and ”.
   void TakeCharacter(const char*& p, bool ascii_quote, bool& wide_quote);
+  // At a two-byte character whose lead byte is B0 or above: no rule of the
+  // readers looks at it (no sentence end, quote or dropped code begins so),
+  // so the run of such characters from p is stored at once.
+  // RETURNS: false, storing nothing, when p is not at such a character.
+  bool TakePlainRun(const char*& p) {
+    const auto* c = reinterpret_cast<const unsigned char*>(p);
+    if (c[0] < kPlainLead || c[1] == 0) return false;
+    int32_t count = 1;
+    while (c[2 * count] >= kPlainLead && c[2 * count + 1] != 0) ++count;
+    text_unit_.AppendWideRun(p, count);
+    return true;
+  }
+  static constexpr unsigned char kPlainLead = 0xB0;
   void Flush() { text_unit_.Flush(*this, format_stack_); }
   // Reads the title element found in p; p becomes where reading goes on, or
   // null when the title text has no end.

@@ -20,6 +20,7 @@ void CReadFile::ReadText(char* text) {
     }
     if (breaks > 1) Flush();
     breaks = 0;
+    if (TakePlainRun(p)) continue;
     const auto next = static_cast<unsigned char>(p[1]);
     if (b == 0xAA && next == 0xA5) {  // this code is dropped
       p += 2;

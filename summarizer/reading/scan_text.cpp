@@ -93,6 +93,7 @@ void CReadFile::ScanText(const char*& p, int& link_state) {
       text_unit_.AddLink();
       link_state = 1;
     }
+    if (TakePlainRun(p)) continue;
     TakeCharacter(p, ascii_quote, wide_quote);
   }
 }

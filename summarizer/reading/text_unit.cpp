@@ -1,6 +1,7 @@
 #include "summarizer/reading/text_unit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace quillet {
@@ -50,6 +51,18 @@ void CTextUnit::AppendChar(const char*& p) {
   ascii_only_ = false;
   Store(c[0]);
   Store(c[1]);
+}
+
+void CTextUnit::AppendWideRun(const char*& p, int32_t count) {
+  const char* run = p;
+  p += 2 * static_cast<ptrdiff_t>(count);
+  if (length_ >= capacity_ || count <= 0) return;
+  // Each character is stored while the length is below the capacity.
+  const int32_t stored = std::min(count, (capacity_ - length_ + 1) / 2);
+  std::memcpy(data_.get() + length_, run, 2 * static_cast<size_t>(stored));
+  length_ += 2 * stored;
+  if (code_text_) code_bytes_ += 2 * stored;
+  ascii_only_ = false;
 }
 
 void CTextUnit::AppendString(const char* text) {

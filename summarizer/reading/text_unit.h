@@ -37,6 +37,10 @@ class CTextUnit {
   // unit it is stored as two spaces. A lead byte directly before a 0 is stored
   // alone and p advances by one, stopping at that 0. REQUIRES: *p != 0.
   void AppendChar(const char*& p);
+  // AppendChar for each of the `count` two-byte characters at p (p advances
+  // by 2 * count), whose lead bytes are B0 or above and trail bytes not 0:
+  // no ideographic space among them, so each is stored while the unit has room.
+  void AppendWideRun(const char*& p, int32_t count);
   // Stores `text` whole or not at all (leading spaces dropped while the unit
   // is empty); AsciiOnly is not changed.
   void AppendString(const char* text);

@@ -82,6 +82,10 @@ class PipelineDoc {
   // Reads a document from memory with the HTML or the plain-text reader.
   void ReadHtml(std::string text) { doc_->ReadHtml(text.data()); }
   void ReadText(std::string text) { doc_->ReadText(text.data()); }
+  // ReadDocument, giving back what it has read as it goes when `release`.
+  void ReadDocument(std::string text, DocType type, bool release) {
+    doc_->ReadDocument(text.data(), type, release);
+  }
 
   std::vector<std::string> Sentences() {
     std::vector<std::string> texts;

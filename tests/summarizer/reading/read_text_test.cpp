@@ -62,5 +62,26 @@ TEST(ReadText, IndentedUnitCountsParagraphStart) {
   EXPECT_EQ(word->count, 1u);
 }
 
+// A long document read while the memory of what lies far behind is given
+// back yields the sentences read without it, as text and as HTML.
+TEST(ReadDocument, GivingBackWhatWasReadChangesNoSentence) {
+  std::string text;
+  std::string html = "<html><body>";
+  for (int i = 0; text.size() < (size_t{6} << 20); ++i) {
+    const std::string sentence = "Line " + std::to_string(i) + " says \xD6\xD0\xB9\xFA. ";
+    text += sentence;
+    if (i % 7 == 6) text += "\n\n";
+    html += "<p>" + sentence + "</p>";
+  }
+  html += "</body></html>";
+  for (const auto& [document, type] : {std::pair{&text, DocType::kText}, std::pair{&html, DocType::kHtml}}) {
+    fixture::PipelineDoc kept, given_back;
+    kept.ReadDocument(*document, type, false);
+    given_back.ReadDocument(*document, type, true);
+    EXPECT_GT(kept.Sentences().size(), 10000u);
+    EXPECT_EQ(given_back.Sentences(), kept.Sentences());
+  }
+}
+
 }  // namespace
 }  // namespace quillet

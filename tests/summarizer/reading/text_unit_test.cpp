@@ -55,6 +55,24 @@ TEST(TextUnit, TwoByteAppendMayPassTheCapacityByOne) {
   EXPECT_EQ(unit.Length(), 4097);
 }
 
+// A run of two-byte characters stored at once fills the unit as the same
+// characters stored one by one do, up to and past the capacity.
+TEST(TextUnit, WideRunsStoreAsTheirCharactersDo) {
+  const std::string run = "\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1\xBF\xB4";  // five characters
+  for (int before = 0; before <= 9; ++before) {
+    SCOPED_TRACE(before);
+    CTextUnit one_by_one(8), at_once(8);
+    Append(one_by_one, std::string(before, 'x'));
+    Append(at_once, std::string(before, 'x'));
+    Append(one_by_one, run);
+    const char* p = run.c_str();
+    at_once.AppendWideRun(p, 5);
+    EXPECT_EQ(p, run.c_str() + run.size());
+    EXPECT_EQ(Stored(at_once), Stored(one_by_one));
+    EXPECT_EQ(at_once.AsciiOnly(), one_by_one.AsciiOnly());
+  }
+}
+
 TEST(TextUnit, StringAppendIsAllOrNothing) {
   CTextUnit unit(8);
   unit.AppendString("  a");  // empty unit: leading spaces go
