@@ -48,9 +48,11 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
   return IsNumberText(before);
 }
 
-// The words from each atom, found by one look-up of the bucket a text.
-void FillFromLookUps(const AtomSpans& atoms, const LexDictionary& dictionary,
+}  // namespace
+
+void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
                      LogCountMemo& log_count, WordLattice& lattice) {
+  lattice.Clear();
   const int count = atoms.count();
   char word[kMaxWordBytes + 1];
   TagFreq tags[kMaxWordTags];
@@ -86,65 +88,6 @@ void FillFromLookUps(const AtomSpans& atoms, const LexDictionary& dictionary,
         word[length] = '\0';
       }
     }
-  }
-}
-
-// The bucket of a text that begins with atom i, when the atom is a
-// double-byte character (the common case); -1 otherwise.
-int WideAtomBucket(const AtomSpans& atoms, int i) {
-  if (i >= atoms.count()) return -1;
-  const std::string_view atom = atoms.Atom(i);
-  if (atom.size() != 2) return -1;
-  return BucketIndexOf(static_cast<unsigned char>(atom[0]), static_cast<unsigned char>(atom[1]));
-}
-
-// The same words, found by walking the dictionary's prefix trie a byte at a
-// time: the text of atoms i .. j-1 is one view of the piece.
-void FillFromTrie(const AtomSpans& atoms, const PrefixTrie& trie, LogCountMemo& log_count,
-                  WordLattice& lattice) {
-  const int count = atoms.count();
-  for (int i = 0; i < count; ++i) {
-    AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
-    // The next atom's root is read on the next round: ask for it now.
-    if (const int bucket = WideAtomBucket(atoms, i + 1); bucket >= 0) trie.PrefetchRoot(bucket);
-    PrefixTrie::Place place;
-    size_t walked = 0;  // bytes of the text the place stands for, once 2 or more
-    for (int j = i + 1; j <= count; ++j) {
-      const std::string_view text = atoms.Text(i, j);
-      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-      if (text.size() == 1) {
-        // A one-byte text reads its terminator as second byte; its remainder is empty.
-        place = trie.Root(BucketIndexOf(bytes[0], 0));
-      } else {
-        if (walked < 2) {
-          place = trie.Root(BucketIndexOf(bytes[0], bytes[1]));
-          walked = 2;
-        }
-        while (place.found() && walked < text.size()) trie.Step(place, bytes[walked++]);
-      }
-      if (!place.found()) break;
-      if (const PrefixTrie::Word* word = trie.WordAt(place)) {
-        if (IsPeriodAfterNumber(atoms, i, text)) break;
-        lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
-                        UnknownWordCost() - log_count(word->total),
-                        word->tag_count == 1 ? word->tag : 0, word->entry_ref);
-      }
-      if (j < count && text.size() + atoms.Atom(j).size() > static_cast<size_t>(kMaxWordBytes)) {
-        break;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
-                     LogCountMemo& log_count, WordLattice& lattice) {
-  lattice.Clear();
-  if (const PrefixTrie* trie = dictionary.prefix_trie()) {
-    FillFromTrie(atoms, *trie, log_count, lattice);
-  } else {
-    FillFromLookUps(atoms, dictionary, log_count, lattice);
   }
 }
 

@@ -9,8 +9,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "lexora/file_bytes.h"
 
@@ -161,15 +159,16 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 int BucketIndex(const char* word) {
-  const auto b0 = static_cast<unsigned char>(word[0]);
-  return BucketIndexOf(b0, b0 == 0 ? 0 : static_cast<unsigned char>(word[1]));
+  const int b0 = static_cast<unsigned char>(word[0]);
+  if (b0 == 0) return -1;
+  const int b1 = static_cast<unsigned char>(word[1]);
+  return (b0 - 0x40) * 192 + (b1 - 0x40);
 }
 
 LexDictionary::LexDictionary() = default;
 LexDictionary::~LexDictionary() = default;
 
 void LexDictionary::Clear() {
-  trie_.reset();
   bucket_count_ = 0;
   buckets_.clear();
   buckets_.shrink_to_fit();
@@ -310,7 +309,6 @@ AdditionLineParse ParseAdditionLine(char* line, AdditionLine* out) {
 }
 
 bool LexDictionary::LoadAdditions(const std::string& path, DataFileReport* report) {
-  trie_.reset();
   FileBytes file;
   const bool opened = file.Read(path);
   if (report != nullptr) {
@@ -345,7 +343,6 @@ bool LexDictionary::LoadAdditions(const std::string& path, DataFileReport* repor
 AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, int32_t doc_freq) {
   const int index = BucketIndex(word);
   if (index < 0 || index >= bucket_count_) return AddResult::kOutOfRange;
-  trie_.reset();
   Bucket& bucket = buckets_[index];
   const char* rest = Remainder(word);
   if (FindInFile(bucket, rest, tag) != nullptr || FindAdded(bucket, rest, tag) != nullptr) {
@@ -669,101 +666,8 @@ void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const
   }
 }
 
-void LexDictionary::BuildPrefixTrie() {
-  trie_.reset();
-  for (const Bucket& bucket : buckets_) {
-    if (!bucket.sorted) return;
-  }
-  auto trie = std::make_unique<PrefixTrie>(bucket_count_);
-  size_t file_entries = 0;
-  for (const Bucket& bucket : buckets_) file_entries += bucket.count;
-  trie->Reserve(file_entries + added_blocks_.size());
-  // A bucket's distinct remainders, file and added merged in ascending order;
-  // of each, its first file entry (or kNone) and how many file entries spell
-  // it, and whether an added entry spells it too.
-  constexpr uint32_t kNone = UINT32_MAX;
-  std::vector<std::string_view> texts;
-  struct Spelling {
-    uint32_t first_entry;
-    uint32_t entries;
-    bool added;
-  };
-  std::vector<Spelling> spellings;
-  std::string text;
-  TagFreq tags[kMaxWordTags];
-  for (int b = 1; b < bucket_count_; ++b) {
-    const Bucket& bucket = buckets_[b];
-    texts.clear();
-    spellings.clear();
-    const AddedEntry* a = bucket.added;
-    auto take_added = [&](const std::string_view* below) {
-      for (; a != nullptr; a = a->next) {
-        const std::string_view added = a->entry.Text();
-        if (below != nullptr && added >= *below) break;
-        if (!texts.empty() && texts.back() == added) {
-          spellings.back().added = true;
-        } else {
-          texts.push_back(added);
-          spellings.push_back(Spelling{kNone, 0, true});
-        }
-      }
-    };
-    for (uint32_t e = 0; e < bucket.count; ++e) {
-      const WordEntry& entry = entries_[bucket.first + e];
-      const std::string_view remainder(entry.Text(), strnlen(entry.Text(), entry.length));
-      if (!texts.empty() && texts.back() == remainder && spellings.back().entries > 0) {
-        ++spellings.back().entries;
-        continue;
-      }
-      take_added(&remainder);
-      if (!texts.empty() && texts.back() == remainder) {
-        spellings.back().first_entry = e;
-        spellings.back().entries = 1;
-      } else {
-        texts.push_back(remainder);
-        spellings.push_back(Spelling{e, 1, false});
-      }
-    }
-    take_added(nullptr);
-    if (!texts.empty() && std::max_element(texts.begin(), texts.end(), [](auto x, auto y) {
-                            return x.size() < y.size();
-                          })->size() > 255) {
-      return;  // an added word too long for the trie's tails
-    }
-    const char head[2] = {static_cast<char>(0x40 + b / 192), static_cast<char>(0x40 + b % 192)};
-    const bool built = trie->AddBucket(b, texts, [&](std::string_view remainder, size_t k,
-                                                     PrefixTrie::Word& word) {
-      const Spelling& spelling = spellings[k];
-      if (spelling.entries == 0 || spelling.added) {
-        // Rare: the answer of the look-up itself, for a text of the bucket's
-        // own two bytes.
-        text.assign(head, 2).append(remainder);
-        const PrefixLookup found = LookUpPrefix(text.c_str(), tags, kMaxWordTags);
-        if (!found.is_word) return false;
-        for (int t = 0; t < found.tag_count; ++t) word.total += tags[t].frequency;
-        word.tag_count = static_cast<uint8_t>(found.tag_count);
-        word.tag = found.tag_count == 1 ? tags[0].tag : 0;
-        word.entry_ref = found.entry_ref;
-        return true;
-      }
-      // Its tags are its run of equal file entries, as CollectTags reads them.
-      const uint32_t n = std::min<uint32_t>(spelling.entries, kMaxWordTags);
-      const WordEntry* entry = entries_ + bucket.first + spelling.first_entry;
-      for (uint32_t t = 0; t < n; ++t) word.total += entry[t].frequency;
-      word.tag_count = static_cast<uint8_t>(n);
-      word.tag = n == 1 ? entry->tag : 0;
-      word.entry_ref = static_cast<int32_t>(bucket.first + spelling.first_entry + 1);
-      return true;
-    });
-    if (!built) return;
-  }
-  trie->ShrinkToFit();
-  trie_ = std::move(trie);
-}
-
 size_t LexDictionary::MemoryUsage() const {
   size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket);
-  if (trie_ != nullptr) bytes += trie_->MemoryUsage();
   for (const auto& block : added_blocks_) {
     const auto* added = reinterpret_cast<const AddedEntry*>(block.get());
     bytes += sizeof(AddedEntry) + added->entry.length + 1;

@@ -20,7 +20,6 @@
 
 #include "lexora/file_bytes.h"
 #include "lexora/pos_tag.h"
-#include "lexora/prefix_trie.h"
 
 namespace quillet {
 
@@ -75,7 +74,6 @@ inline constexpr int32_t kMaxBuckets = 192 * 192;
 // Bucket index of a word from its first two bytes (unsigned); negative for an
 // empty word. A one-byte word uses its terminator as second byte.
 int BucketIndex(const char* word);
-// BucketIndexOf (b0, b1) of its first two bytes is the same number.
 
 // "Modify.txt" is read in pieces of at most this many bytes, each a line.
 inline constexpr size_t kAdditionLineBytes = 127;
@@ -150,14 +148,6 @@ class LexDictionary {
   int GetTagsAt(const char* word, int32_t entry_ref, TagFreq* out, int capacity) const;
   int32_t DocFreqAt(const char* word, int32_t tag, int32_t entry_ref) const;
 
-  // Builds the prefix trie over the entries held now (a later Load,
-  // LoadAdditions or Add drops it). Not built for a dictionary with a bucket
-  // out of order, or too large for the trie's numbers. Throws std::bad_alloc.
-  void BuildPrefixTrie();
-  // The trie: for each text it holds exactly the nodes whose LookUpPrefix
-  // finds an entry, with the word that look-up gives. Null while not built.
-  const PrefixTrie* prefix_trie() const { return trie_.get(); }
-
   int32_t bucket_count() const { return bucket_count_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
   size_t MemoryUsage() const;
@@ -206,7 +196,6 @@ class LexDictionary {
   const WordEntry* entries_ = nullptr;
   uint32_t* keys_ = nullptr;
   std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
-  std::unique_ptr<PrefixTrie> trie_;
 };
 
 }  // namespace quillet

@@ -9,7 +9,6 @@ void LexModel::LoadData(const std::string& folder, LoadReports* reports) {
   statistics_.Load(folder + kStatisticsFile, reports != nullptr ? &reports->statistics : nullptr);
   dictionary_.LoadAdditions(folder + kAdditionsFile,
                             reports != nullptr ? &reports->additions : nullptr);
-  dictionary_.BuildPrefixTrie();
 }
 
 LexModel::EntryProblem LexModel::AddUserEntry(std::string_view line) {

@@ -47,12 +47,7 @@ class LexModel {
   // as that line would be added after the file's own. An entry whose (word,
   // tag) the dictionary holds already changes nothing and is no problem.
   // RETURNS: kNone, or why the line was not taken (nothing changed).
-  // An entry added drops the dictionary's prefix trie until FinishEntries:
-  // look-ups give the same answers without it, only slower.
   EntryProblem AddUserEntry(std::string_view line);
-  // Rebuilds the prefix trie after AddUserEntry (LoadData builds it).
-  // Throws std::bad_alloc.
-  void FinishEntries() { dictionary_.BuildPrefixTrie(); }
 
   const LexDictionary& dictionary() const { return dictionary_; }
   const TagContextModel& statistics() const { return statistics_; }

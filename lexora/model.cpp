@@ -76,7 +76,6 @@ Status LoadInto(quillet::LexModel& model, std::string dir,
                     "user entry " + std::to_string(i + 1) + ": " + EntryProblemText(problem));
     }
   }
-  if (!user_entries.empty()) model.FinishEntries();
   return Status();
 }
 
