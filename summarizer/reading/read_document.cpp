@@ -68,19 +68,21 @@ constexpr ptrdiff_t kReleaseStep = ptrdiff_t{4} << 20;
 }  // namespace
 
 void CReadFile::ReadDocument(char* text, DocType type, bool release_read) {
-  released_to_ = text;
-  release_next_ = release_read ? text + kKeptBehind + kReleaseStep : nullptr;
+  if (release_read) {
+    release_base_ = text;
+    released_ = 0;
+    release_next_ = kKeptBehind + kReleaseStep;
+  }
   if (type == DocType::kHtml) ReadHtml(text);
   if (type == DocType::kText) ReadText(text);
-  released_to_ = nullptr;
-  release_next_ = nullptr;
+  release_base_ = nullptr;
 }
 
-void CReadFile::ReleaseRead(const char* p) {
-  char* const end = released_to_ + (p - kKeptBehind - released_to_);  // p - kKeptBehind, writable
-  ReleasePages(released_to_, end);
-  released_to_ = end;
-  release_next_ = p + kReleaseStep;
+void CReadFile::ReleaseRead(size_t read) {
+  const size_t end = read - static_cast<size_t>(kKeptBehind);
+  ReleasePages(release_base_ + released_, release_base_ + end);
+  released_ = end;
+  release_next_ = read + static_cast<size_t>(kReleaseStep);
 }
 
 }  // namespace quillet

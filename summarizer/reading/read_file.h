@@ -132,11 +132,14 @@ class CReadFile : public CParser {
   const char* text_begin_ = nullptr;  // start of the document being read
   // With release_read: reading at p, gives back what lies far enough behind.
   void ReleaseBehind(const char* p) {
-    if (release_next_ != nullptr && p >= release_next_) ReleaseRead(p);
+    if (release_base_ != nullptr && static_cast<size_t>(p - release_base_) >= release_next_) {
+      ReleaseRead(static_cast<size_t>(p - release_base_));
+    }
   }
-  void ReleaseRead(const char* p);
-  char* released_to_ = nullptr;            // the text before it is given back
-  const char* release_next_ = nullptr;     // null: nothing is given back
+  void ReleaseRead(size_t read);  // `read` bytes of the text are read
+  char* release_base_ = nullptr;  // the text whose read part is given back; null: none
+  size_t released_ = 0;           // its bytes given back
+  size_t release_next_ = 0;       // how much is read when some is given back next
   int32_t code_block_depth_ = 0;      // open PRE elements
   int32_t code_inline_depth_ = 0;     // open CODE, KBD, SAMP elements in the current block
 };
