@@ -130,7 +130,8 @@ class CReadFile : public CParser {
   std::unique_ptr<char[]> title_;
   std::string display_title_;
   const char* text_begin_ = nullptr;  // start of the document being read
-  // With release_read: reading at p, gives back what lies far enough behind.
+  // With release_read: reading at p, gives back what lies far enough behind
+  // (asked at line breaks and tags, so as not to cost every character).
   void ReleaseBehind(const char* p) {
     if (release_base_ != nullptr && static_cast<size_t>(p - release_base_) >= release_next_) {
       ReleaseRead(static_cast<size_t>(p - release_base_));

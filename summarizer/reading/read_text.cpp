@@ -11,16 +11,15 @@ void CReadFile::ReadText(char* text) {
   bool wide_quote = false;
   int breaks = 0;
   while (*p != '\0') {
-    ReleaseBehind(p);
     const auto b = static_cast<unsigned char>(*p);
     if (b == '\t' || b == '\n' || b == '\r') {  // a CR before the next byte is not counted
+      ReleaseBehind(p);
       ++p;
       if (*p != '\r' && breaks < 2) ++breaks;
       continue;
     }
     if (breaks > 1) Flush();
     breaks = 0;
-    if (TakePlainRun(p)) continue;
     const auto next = static_cast<unsigned char>(p[1]);
     if (b == 0xAA && next == 0xA5) {  // this code is dropped
       p += 2;

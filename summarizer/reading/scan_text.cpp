@@ -93,7 +93,6 @@ void CReadFile::ScanText(const char*& p, int& link_state) {
       text_unit_.AddLink();
       link_state = 1;
     }
-    if (TakePlainRun(p)) continue;
     TakeCharacter(p, ascii_quote, wide_quote);
   }
 }
@@ -104,6 +103,7 @@ void CReadFile::TakeCharacter(const char*& p, bool ascii_quote, bool& wide_quote
     text_unit_.AppendByte(p);
     return;
   }
+  if (TakePlainRun(p)) return;
   if (!ascii_quote && !wide_quote && sentence_enders_.FindOrAdd(p, false) != nullptr) {
     EndFullWidthSentence(p);
     return;
