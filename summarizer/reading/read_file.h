@@ -109,6 +109,14 @@ class CReadFile : public CParser {
     return true;
   }
   static constexpr unsigned char kPlainLead = 0xB0;
+  // With release_read: reading at p, gives back what lies far enough behind
+  // (asked at line breaks and tags, so as not to cost every character).
+  void ReleaseBehind(const char* p) {
+    if (release_base_ != nullptr && static_cast<size_t>(p - release_base_) >= release_next_) {
+      ReleaseRead(static_cast<size_t>(p - release_base_));
+    }
+  }
+  void ReleaseRead(size_t read);  // `read` bytes of the text are read
   void Flush() { text_unit_.Flush(*this, format_stack_); }
   // Reads the title element found in p; p becomes where reading goes on, or
   // null when the title text has no end.
@@ -130,17 +138,9 @@ class CReadFile : public CParser {
   std::unique_ptr<char[]> title_;
   std::string display_title_;
   const char* text_begin_ = nullptr;  // start of the document being read
-  // With release_read: reading at p, gives back what lies far enough behind
-  // (asked at line breaks and tags, so as not to cost every character).
-  void ReleaseBehind(const char* p) {
-    if (release_base_ != nullptr && static_cast<size_t>(p - release_base_) >= release_next_) {
-      ReleaseRead(static_cast<size_t>(p - release_base_));
-    }
-  }
-  void ReleaseRead(size_t read);  // `read` bytes of the text are read
-  char* release_base_ = nullptr;  // the text whose read part is given back; null: none
-  size_t released_ = 0;           // its bytes given back
-  size_t release_next_ = 0;       // how much is read when some is given back next
+  char* release_base_ = nullptr;      // the text whose read part is given back; null: none
+  size_t released_ = 0;               // its bytes given back
+  size_t release_next_ = 0;           // how much is read when some is given back next
   int32_t code_block_depth_ = 0;      // open PRE elements
   int32_t code_inline_depth_ = 0;     // open CODE, KBD, SAMP elements in the current block
 };
