@@ -97,8 +97,10 @@ bool BeginsWith(const char* text, const char* prefix, size_t prefix_length) {
   return std::strncmp(text, prefix, prefix_length) == 0;
 }
 
-bool Ascending(const WordEntry& a, const WordEntry& b) {
-  const int by_text = std::strcmp(a.Text(), b.Text());
+// Entry a before or equal to entry b in entry order, their keys deciding
+// the text wherever they can.
+bool AscendingByKeys(const WordEntry& a, uint32_t key_a, const WordEntry& b, uint32_t key_b) {
+  const int by_text = CompareText(a, key_a, b.Text(), key_b);
   return by_text < 0 || (by_text == 0 && a.tag <= b.tag);
 }
 
@@ -264,9 +266,11 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
       // The key holds the remainder's first four bytes, zero after its end:
       // a remainder of up to three bytes is its own NUL-terminated text.
       char* key = reinterpret_cast<char*>(&keys_[next - 1]);
-      const size_t key_length = strnlen(in.current(), std::min<size_t>(entry->length, 4));
-      std::memset(key, 0, 4);
-      std::memcpy(key, in.current(), key_length);
+      char key_bytes[4] = {0, 0, 0, 0};
+      const char* from = in.current();
+      const size_t key_span = std::min<size_t>(entry->length, 4);
+      for (size_t i = 0; i < key_span && from[i] != '\0'; ++i) key_bytes[i] = from[i];
+      std::memcpy(key, key_bytes, 4);
       char* own = key;
       if (entry->length > kInlineTextBytes) {
         std::memcpy(text, in.current(), entry->length);
@@ -276,7 +280,10 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
       }
       in.Skip(entry->length);
       entry->text_offset = static_cast<int32_t>(own - reinterpret_cast<char*>(entry));
-      if (e > 0 && !Ascending(slots[next - 2], *entry)) bucket.sorted = 0;
+      if (e > 0 && !AscendingByKeys(slots[next - 2], LoadKey(&keys_[next - 2]), *entry,
+                                    LoadKey(&keys_[next - 1]))) {
+        bucket.sorted = 0;
+      }
     }
     if (!bucket.sorted && found.damage.empty()) {
       found.damage = "the entries of bucket " + std::to_string(b) + " are not in ascending order";
