@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -174,6 +175,12 @@ const Tables& GetTables() {
 }
 
 }  // namespace
+
+bool TablesWorthFor(size_t bytes) {
+  static std::atomic<size_t> converted{0};
+  if (bytes >= kTablesWorth) return true;
+  return converted.fetch_add(bytes, std::memory_order_relaxed) + bytes >= kTablesWorth;
+}
 
 bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());

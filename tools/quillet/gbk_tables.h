@@ -8,6 +8,7 @@
 #ifndef QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
 #define QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,16 @@ bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out);
 // character the tables hold.
 bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
 
+// Whether the tables are worth building for a text of `bytes` bytes: they
+// cost as much as iconv on some 200 KB of Chinese, so they are built once
+// the process has converted kTablesWorth bytes (a long-lived one soon does),
+// or for a text that long. A small page goes to iconv whole. Thread-safe.
+inline constexpr size_t kTablesWorth = size_t{128} << 10;
+bool TablesWorthFor(size_t bytes);
+
 // The conversion of text, line by line (each line with its '\n'): lines that
-// the fast path converts whole are taken from it, any other line from
-// slow (line). Equal to slow (text) whenever slow converts every line alike
+// the fast path converts whole are taken from it (when the tables are worth
+// it), any other line from slow (line). Equal to slow (text) whenever slow converts every line alike
 // alone and in the text (true of iconv between these two encodings, which
 // keeps no state from character to character and never reads a '\n' as part
 // of another character). expected_size is the output's usual size: it is
@@ -34,13 +42,14 @@ template <class Fast, class Slow>
 std::string ConvertLines(std::string_view text, size_t expected_size, const Fast& fast, const Slow& slow) {
   std::string out;
   out.reserve(expected_size + 16);
+  const bool tables = TablesWorthFor(text.size());
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     end = end == std::string_view::npos ? text.size() : end + 1;
     const std::string_view line = text.substr(start, end - start);
     const size_t kept = out.size();
-    if (!fast(line, out)) {
+    if (!tables || !fast(line, out)) {
       out.resize(kept);
       out += slow(line);
     }
