@@ -4,11 +4,22 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace quillet {
 
+void FileBytes::Grow(size_t capacity) {
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+  bytes_ = std::move(grown);
+  capacity_ = capacity;
+}
+
 bool FileBytes::Read(const std::string& path) {
-  bytes_.clear();
+  bytes_.reset();
+  size_ = 0;
+  capacity_ = 0;
   error_ = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
@@ -20,24 +31,22 @@ bool FileBytes::Read(const std::string& path) {
   if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     expected = static_cast<size_t>(st.st_size);
   }
-  bytes_.resize(expected > 0 ? expected : 4096);
-  size_t used = 0;
+  Grow(expected > 0 ? expected : 4096);
   for (;;) {
-    if (used == bytes_.size()) bytes_.resize(bytes_.size() * 2);
-    const size_t got = std::fread(bytes_.data() + used, 1, bytes_.size() - used, file);
-    used += got;
+    if (size_ == capacity_) Grow(capacity_ * 2);
+    const size_t got = std::fread(bytes_.get() + size_, 1, capacity_ - size_, file);
+    size_ += got;
     if (got == 0) break;
-    if (expected > 0 && used == expected) {
+    if (expected > 0 && size_ == expected) {
       // One more byte tells whether the file grew since fstat.
       const int c = std::fgetc(file);
       if (c == EOF) break;
-      bytes_.resize(bytes_.size() * 2);
-      bytes_[used++] = static_cast<char>(c);
+      Grow(capacity_ * 2);
+      bytes_[size_++] = static_cast<char>(c);
     }
   }
   if (std::ferror(file)) error_ = errno != 0 ? errno : EIO;
   std::fclose(file);
-  bytes_.resize(used);
   return true;
 }
 

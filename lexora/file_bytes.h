@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace quillet {
 
@@ -17,13 +17,19 @@ class FileBytes {
   // RETURNS: false when the file cannot be opened; a read error ends the data
   // early (the bytes read so far are kept). Either way error() says why.
   bool Read(const std::string& path);
-  const char* data() const { return bytes_.data(); }
-  size_t size() const { return bytes_.size(); }
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
   // errno of the failed open or read of the last Read; 0 when all went well.
   int error() const { return error_; }
 
  private:
-  std::vector<char> bytes_;
+  // Room for `capacity` bytes, keeping the first size_ (not zero-filled: the
+  // file's bytes are written over it).
+  void Grow(size_t capacity);
+
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   int error_ = 0;
 };
 
