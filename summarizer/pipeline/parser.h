@@ -31,9 +31,9 @@ struct AbstractLength {
 enum class SummaryMode { kDesign, kDefault };
 
 // Summarizes the document `bytes` (GBK; reading stops at a 0 byte; read in
-// place and freed once read) as HTML or
-// plain text (`type` kHtml or kText) in `mode` with an already built pipeline
-// object whose stop words are in place, fills *summary (emptied first; the
+// place, its read part given back as reading goes, and freed once read) as
+// HTML or plain text (`type` kHtml or kText) in `mode` with an already built
+// pipeline object whose stop words are in place, fills *summary (emptied first; the
 // abstract as `length` says in kDefault, the design's length in kDesign), and
 // clears the document, leaving `doc` ready for the next one. An empty
 // document gives no keyword block, as an empty file does.

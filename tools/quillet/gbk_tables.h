@@ -1,6 +1,6 @@
 // Table-driven conversion between UTF-8 and GBK for plain text, the fast path
-// of the conversions in encoding.h. The tables are read once, on first use,
-// from glibc's iconv itself (every two-byte GBK character decoded, every
+// of the conversions in encoding.h. The tables are read once, when they are
+// worth it (TablesWorthFor), from glibc's iconv itself (every two-byte GBK character decoded, every
 // character so found encoded back), so a character converted here comes out
 // exactly as iconv writes it. Anything else (bad bytes, characters GBK lacks,
 // the euro sign, which glibc writes as one byte) is left to iconv, a line at a
@@ -27,14 +27,15 @@ bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
 // Whether the tables are worth building for a text of `bytes` bytes: they
 // cost as much as iconv on some 200 KB of Chinese, so they are built once
 // the process has converted kTablesWorth bytes (a long-lived one soon does),
-// or for a text that long. A small page goes to iconv whole. Thread-safe.
+// or for a text that long. A small page goes to iconv a line at a time.
+// Thread-safe.
 inline constexpr size_t kTablesWorth = size_t{128} << 10;
 bool TablesWorthFor(size_t bytes);
 
 // The conversion of text, line by line (each line with its '\n'): lines that
 // the fast path converts whole are taken from it (when the tables are worth
-// it), any other line from slow (line). Equal to slow (text) whenever slow converts every line alike
-// alone and in the text (true of iconv between these two encodings, which
+// it), any other line from slow (line). Equal to slow (text) whenever slow
+// converts every line alike alone and in the text (true of iconv between these two encodings, which
 // keeps no state from character to character and never reads a '\n' as part
 // of another character). expected_size is the output's usual size: it is
 // reserved at once, and a longer output grows as it needs.
