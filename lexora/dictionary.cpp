@@ -179,6 +179,10 @@ void LexDictionary::Clear() {
   entries_ = nullptr;
   keys_ = nullptr;
   added_blocks_.clear();
+  heads_.clear();
+  heads_.shrink_to_fit();
+  head_tags_.clear();
+  head_tags_.shrink_to_fit();
 }
 
 bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
@@ -290,6 +294,8 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
     }
   }
   bucket_count_ = count;
+  heads_.resize(static_cast<size_t>(count));
+  for (int32_t b = 1; b < count; ++b) SetHead(b);
   found.entries = entries;
   return true;
 }
@@ -374,6 +380,9 @@ AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, in
   while (*link != nullptr && Compare((*link)->entry, rest, tag) < 0) link = &(*link)->next;
   added->next = *link;
   *link = added;
+  // Only a bucket's own text, or a first entry where it had none, changes
+  // the look-up of its own text.
+  if (rest[0] == '\0' || bucket.count == 0) SetHead(index);
   return AddResult::kAdded;
 }
 
@@ -626,26 +635,70 @@ PrefixLookup LexDictionary::LookUpPrefix(const char* text, TagFreq* tags, int ca
 
 PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
                                          TagFreq* tags, int capacity) const {
-  PrefixLookup found;
   const int index = BucketIndex(text);
   if (index < 1 || index >= bucket_count_) {
     walk = PrefixWalk{};
-    return found;
+    return PrefixLookup{};
   }
-  const Bucket& bucket = buckets_[index];
   // A text of two bytes or more shares its first two, and so its bucket,
   // with every text that extends it.
+  walk.bucket = length >= 2 ? index : -1;
+  if (length == 2 && text[1] != '\0' && capacity <= kMaxWordTags) {
+    // The bucket's own text, whose answer depends on the bucket alone.
+    walk.low = 0;
+    const Head& head = heads_[static_cast<size_t>(index)];
+    PrefixLookup found;
+    found.entry = head.entry;
+    found.is_word = head.is_word;
+    found.entry_ref = head.entry_ref;
+    found.tag_count = std::min<int>(head.tag_count, capacity);
+    std::copy_n(head_tags_.data() + head.tags_at, found.tag_count, tags);
+    return found;
+  }
   const uint32_t from = walk.bucket == index ? walk.low : 0;
+  return LookUpInBucket(buckets_[static_cast<size_t>(index)], text, length, from, &walk.low, tags,
+                        capacity);
+}
+
+PrefixLookup LexDictionary::LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
+                                           uint32_t from, uint32_t* low, TagFreq* tags,
+                                           int capacity) const {
+  PrefixLookup found;
   const char* rest = Remainder(text);
   size_t rest_length = 0;
   int64_t file_index = -1;
-  uint32_t low = 0;
-  found.entry = PrefixIn(bucket, rest, &rest_length, &file_index, from, &low,
+  *low = 0;
+  found.entry = PrefixIn(bucket, rest, &rest_length, &file_index, from, low,
                          static_cast<size_t>(text + length - rest));
-  walk.bucket = length >= 2 ? index : -1;
-  walk.low = low;
   CompleteLookUp(bucket, text, rest, rest_length, file_index, found, tags, capacity);
   return found;
+}
+
+void LexDictionary::SetHead(int32_t index) {
+  Head& head = heads_[static_cast<size_t>(index)];
+  // The place of the tags it holds, which a list no longer may reuse.
+  const uint8_t held = head.tag_count;
+  const uint32_t held_at = head.tags_at;
+  head = Head{};
+  const Bucket& bucket = buckets_[static_cast<size_t>(index)];
+  if (bucket.count == 0 && bucket.added == nullptr) return;
+  // A two-byte text of this bucket; every one looks up alike.
+  const char text[3] = {static_cast<char>(index / 192 + 0x40), static_cast<char>(index % 192 + 0x40),
+                        '\0'};
+  TagFreq tags[kMaxWordTags];
+  uint32_t low = 0;
+  const PrefixLookup found = LookUpInBucket(bucket, text, 2, 0, &low, tags, kMaxWordTags);
+  head.entry = found.entry;
+  head.entry_ref = found.entry_ref;
+  head.is_word = found.is_word;
+  if (found.tag_count > held) {
+    head.tags_at = static_cast<uint32_t>(head_tags_.size());
+    head_tags_.insert(head_tags_.end(), tags, tags + found.tag_count);
+  } else {
+    head.tags_at = held_at;
+    std::copy_n(tags, found.tag_count, head_tags_.data() + held_at);
+  }
+  head.tag_count = static_cast<uint8_t>(found.tag_count);
 }
 
 void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const char* rest,
@@ -674,7 +727,8 @@ void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const
 }
 
 size_t LexDictionary::MemoryUsage() const {
-  size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket);
+  size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket) +
+                 heads_.capacity() * sizeof(Head) + head_tags_.capacity() * sizeof(TagFreq);
   for (const auto& block : added_blocks_) {
     const auto* added = reinterpret_cast<const AddedEntry*>(block.get());
     bytes += sizeof(AddedEntry) + added->entry.length + 1;

@@ -184,6 +184,23 @@ class LexDictionary {
   // to rest, or -1 for none) while equal, then the added ones.
   int CollectTags(const Bucket& bucket, int64_t first, const char* rest, TagFreq* out,
                   int capacity) const;
+  // LookUpLonger's search within the text's bucket, from file entry from on
+  // (see PrefixIn); *low gets PrefixIn's low.
+  PrefixLookup LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
+                              uint32_t from, uint32_t* low, TagFreq* tags, int capacity) const;
+  // Works out heads_[index] again (after Load for every bucket, after Add for its own).
+  void SetHead(int32_t index);
+
+  // The look-up of each bucket's own two-byte text (one Chinese character),
+  // where most walks of the lattice start, worked out once: its tags are
+  // head_tags_[tags_at ..], all of them up to kMaxWordTags.
+  struct Head {
+    const WordEntry* entry = nullptr;
+    int32_t entry_ref = 0;
+    uint32_t tags_at = 0;
+    uint8_t tag_count = 0;
+    bool is_word = false;
+  };
 
   int32_t bucket_count_ = 0;
   std::vector<Bucket> buckets_;
@@ -196,6 +213,8 @@ class LexDictionary {
   const WordEntry* entries_ = nullptr;
   uint32_t* keys_ = nullptr;
   std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
+  std::vector<Head> heads_;  // by bucket index
+  std::vector<TagFreq> head_tags_;
 };
 
 }  // namespace quillet
