@@ -17,10 +17,18 @@ constexpr int kLeads = 0xFE - kFirstLead + 1;
 constexpr int kFirstTrail = 0x40;
 constexpr int kTrails = 0xFE - kFirstTrail + 1;
 
+// The UTF-8 form of a character, stored so that one four-byte copy writes it.
+struct Utf8Char {
+  char bytes[3];
+  uint8_t length;  // 2 or 3; 0: iconv does not decode the GBK character to one such character
+};
+static_assert(sizeof(Utf8Char) == 4);
+
 struct Tables {
-  // The code point (BMP, above 0x7F) of each two-byte GBK character, 0 when
-  // iconv does not decode it to one such character.
-  uint16_t to_unicode[kLeads][kTrails] = {};
+  // What iconv writes for each two-byte GBK character (lead byte in the high
+  // byte of the index) when it decodes it to one character of the BMP above
+  // 0x7F; any other pair of bytes has length 0.
+  Utf8Char to_utf8[0x10000] = {};
   // The GBK bytes (lead in the high byte) that iconv writes for a code point,
   // 0 when it writes anything but one two-byte character.
   uint16_t to_gbk[0x10000] = {};
@@ -158,9 +166,12 @@ void Fill(Tables& t) {
     t.to_gbk[points[i]] = static_cast<uint16_t>(lead << 8 | trail);
   }
   for (int i = 0; i < kLeads * kTrails; ++i) {
-    const uint32_t cp = DecodeUtf8(decoded[i]);
-    if (decoded[i].empty() || cp < 0x80 || cp > 0xFFFF) continue;
-    t.to_unicode[i / kTrails][i % kTrails] = static_cast<uint16_t>(cp);
+    const std::string& d = decoded[i];
+    const uint32_t cp = DecodeUtf8(d);
+    if (d.empty() || cp < 0x80 || cp > 0xFFFF) continue;
+    Utf8Char& c = t.to_utf8[(kFirstLead + i / kTrails) << 8 | (kFirstTrail + i % kTrails)];
+    std::memcpy(c.bytes, d.data(), d.size());
+    c.length = static_cast<uint8_t>(d.size());
   }
   t.usable = true;
 }
@@ -174,6 +185,19 @@ const Tables& GetTables() {
   return *tables;
 }
 
+// Copies eight ASCII bytes at once from *p to *o when the next eight are all
+// ASCII and lie before end. RETURNS: whether it copied.
+inline bool CopyEightAscii(const unsigned char*& p, const unsigned char* end, char*& o) {
+  if (end - p < 8) return false;
+  uint64_t eight;
+  std::memcpy(&eight, p, 8);
+  if ((eight & 0x8080808080808080ull) != 0) return false;
+  std::memcpy(o, &eight, 8);
+  p += 8;
+  o += 8;
+  return true;
+}
+
 }  // namespace
 
 bool TablesWorthFor(size_t bytes) {
@@ -185,15 +209,17 @@ bool TablesWorthFor(size_t bytes) {
 bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
-  size_t at = out.size();
+  const size_t at = out.size();
   out.resize(at + utf8.size());  // GBK is never longer than UTF-8
-  char* o = out.data();
+  char* o = out.data() + at;
   const Tables* tables = nullptr;
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
-      o[at++] = static_cast<char>(b);
-      ++p;
+      if (!CopyEightAscii(p, end, o)) {
+        *o++ = static_cast<char>(b);
+        ++p;
+      }
       continue;
     }
     uint32_t cp;
@@ -213,47 +239,41 @@ bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
     }
     const uint16_t code = tables->to_gbk[cp];
     if (code == 0) return false;
-    o[at++] = static_cast<char>(code >> 8);
-    o[at++] = static_cast<char>(code & 0xFF);
+    *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
   }
-  out.resize(at);
+  out.resize(static_cast<size_t>(o - out.data()));
   return true;
 }
 
 bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
   const auto* end = p + gbk.size();
-  size_t at = out.size();
-  out.resize(at + gbk.size() / 2 * 3 + gbk.size() % 2);  // a two-byte character takes at most three
-  char* o = out.data();
+  const size_t at = out.size();
+  // A two-byte character takes at most three bytes, and the copy of the last
+  // one writes a fourth.
+  out.resize(at + gbk.size() / 2 * 3 + gbk.size() % 2 + 1);
+  char* o = out.data() + at;
   const Tables* tables = nullptr;
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
-      o[at++] = static_cast<char>(b);
+      *o++ = static_cast<char>(b);
       ++p;
       continue;
     }
-    if (b < kFirstLead || b >= kFirstLead + kLeads || end - p < 2 || p[1] < kFirstTrail ||
-        p[1] >= kFirstTrail + kTrails) {
-      return false;
-    }
+    if (end - p < 2) return false;
     if (tables == nullptr) {
       tables = &GetTables();
       if (!tables->usable) return false;
     }
-    const uint32_t cp = tables->to_unicode[b - kFirstLead][p[1] - kFirstTrail];
-    if (cp == 0) return false;
+    const Utf8Char& c = tables->to_utf8[b << 8 | p[1]];
+    if (c.length == 0) return false;
+    std::memcpy(o, &c, sizeof c);
+    o += c.length;
     p += 2;
-    if (cp < 0x800) {
-      o[at++] = static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-      o[at++] = static_cast<char>(0xE0 | (cp >> 12));
-      o[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    o[at++] = static_cast<char>(0x80 | (cp & 0x3F));
   }
-  out.resize(at);
+  out.resize(static_cast<size_t>(o - out.data()));
   return true;
 }
 

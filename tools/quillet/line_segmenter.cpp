@@ -2,7 +2,7 @@
 
 namespace quillet::cli {
 
-bool IsBlankWord(std::string_view w) {
+bool AllBlanks(std::string_view w) {
   size_t i = 0;
   while (i < w.size()) {
     if (w[i] == ' ' || w[i] == '\t' || w[i] == '\r' || w[i] == '\n') {
@@ -16,31 +16,38 @@ bool IsBlankWord(std::string_view w) {
   return true;
 }
 
-void LowercaseAscii(std::string& text) {
+bool LowercaseAscii(std::string& text) {
+  bool changed = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 0x80) {
       ++i;
     } else if (b >= 'A' && b <= 'Z') {
       text[i] = static_cast<char>(b + 0x20);
+      changed = true;
     }
   }
+  return changed;
 }
 
 bool LineSegmenter::Segment(std::string_view gbk_line, std::vector<lexora::Token>* words) {
-  original_.assign(gbk_line.substr(0, gbk_line.find('\0')));
-  line_.assign(original_);
-  LowercaseAscii(line_);
-  if (!analyzer_.Analyse(line_, &tokens_).ok()) return false;
-  words->clear();
-  for (lexora::Token t : tokens_) {
+  gbk_line = gbk_line.substr(0, gbk_line.find('\0'));
+  line_.assign(gbk_line);
+  const bool lowered = LowercaseAscii(line_);
+  if (lowered) original_.assign(gbk_line);
+  const std::string_view given = lowered ? original_ : line_;
+  if (!analyzer_.Analyse(line_, words).ok()) return false;
+  // The words kept move up in place over the blanks left out.
+  size_t kept = 0;
+  for (lexora::Token& t : *words) {
     // Lowercasing keeps every byte in place: the word's span of the line
     // as given is the word as written.
-    if (t.has_offset() && t.offset + t.length <= original_.size() && t.length == t.word.size()) {
-      t.word = std::string_view(original_).substr(t.offset, t.length);
+    if (t.has_offset() && t.offset + t.length <= given.size() && t.length == t.word.size()) {
+      t.word = given.substr(t.offset, t.length);
     }
-    if (!IsBlankWord(t.word)) words->push_back(t);
+    if (!IsBlankWord(t.word)) (*words)[kept++] = t;
   }
+  words->resize(kept);
   return true;
 }
 

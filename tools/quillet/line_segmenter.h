@@ -12,13 +12,21 @@
 
 namespace quillet::cli {
 
-// Whether a word is only blanks (ASCII white space or ideographic spaces);
-// such words are left out of segment output, where a space separates words.
-bool IsBlankWord(std::string_view word);
+// Whether a text is only blanks (ASCII white space or ideographic spaces).
+bool AllBlanks(std::string_view text);
+// Whether a word is only blanks; such words are left out of segment output,
+// where a space separates words. Most words are told by their first byte.
+inline bool IsBlankWord(std::string_view word) {
+  if (word.empty()) return true;
+  const char c = word[0];
+  if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\xA1') return false;
+  return AllBlanks(word);
+}
 
 // Lowercases A-Z in place, stepping over both bytes of a GBK character, as
-// the summarizing pipeline does before analysis.
-void LowercaseAscii(std::string& gbk);
+// the summarizing pipeline does before analysis. RETURNS: whether it changed
+// a letter.
+bool LowercaseAscii(std::string& gbk);
 
 // The words of GBK lines, as `quillet segment` prints them: the analyzer's
 // words of the line with its ASCII letters lowercased (as the summarizing
@@ -34,9 +42,8 @@ class LineSegmenter {
 
  private:
   lexora::Analyzer analyzer_;
-  std::string original_;  // the line as given
+  std::string original_;  // the line as given, when lowercasing changed it
   std::string line_;      // the line as analysed
-  std::vector<lexora::Token> tokens_;
 };
 
 }  // namespace quillet::cli

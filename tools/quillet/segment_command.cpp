@@ -33,6 +33,26 @@ bool EndsPiece(std::string_view ch) {
   return false;
 }
 
+// Appends the words as "word/tag", each after a space unless it begins the
+// line, in one step for all of them.
+void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start, std::string& out) {
+  size_t bytes = 0;
+  for (const lexora::Token& t : words) bytes += t.word.size() + t.tag.size() + 2;
+  const size_t at = out.size();
+  out.resize(at + bytes);
+  char* o = out.data() + at;
+  for (const lexora::Token& t : words) {
+    if (!line_start) *o++ = ' ';
+    line_start = false;
+    std::memcpy(o, t.word.data(), t.word.size());
+    o += t.word.size();
+    *o++ = '/';
+    std::memcpy(o, t.tag.data(), t.tag.size());
+    o += t.tag.size();
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+}
+
 }  // namespace
 
 size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes) {
@@ -104,13 +124,8 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
     for (size_t from = 0; from < line.size();) {
       const size_t to = NextPieceEnd(line, from, kPieceBytes);
       if (!segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
-      for (const lexora::Token& t : words) {
-        if (!first_word) pending += ' ';
-        first_word = false;
-        pending += t.word;
-        pending += '/';
-        pending += t.tag;
-      }
+      AppendTaggedWords(words, first_word, pending);
+      first_word = first_word && words.empty();
       from = to;
       if (pending.size() >= kFlushBytes) flush();
       progress.Update(start + from);

@@ -1,7 +1,9 @@
 #include "tools/quillet/encoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <optional>
 #include <string>
 
 namespace quillet::cli {
@@ -145,6 +147,46 @@ TEST(EncodingTest, GbkToUtf8AlwaysGivesValidUtf8) {
   EXPECT_TRUE(IsValidUtf8(got));
   EXPECT_EQ(got.substr(0, 6), "人民");
   EXPECT_NE(got.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+// What iconv alone makes of a text, or nullopt when it fails on any of it.
+std::optional<std::string> IconvAlone(const char* to, const char* from, const std::string& text) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  char* o = out.data();
+  size_t o_left = out.size();
+  const size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - o_left);
+  return out;
+}
+
+// Long texts take their characters from tables read off iconv: every
+// two-byte GBK character comes out as iconv alone writes it, both ways, among
+// runs of ASCII of every length up to and past the eight copied at once.
+TEST(EncodingTest, LongTextsConvertEveryCharacterAsIconvDoes) {
+  std::string gbk, utf8, gbk_again;
+  int line = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::optional<std::string> u = IconvAlone("UTF-8", "GBK", c);
+      if (!u) continue;
+      const std::optional<std::string> back = IconvAlone("GBK", "UTF-8", *u);
+      if (!back) continue;
+      const std::string ascii(static_cast<size_t>(line++ % 19), 'a');
+      gbk += ascii + c + "\n";
+      utf8 += ascii + *u + "\n";
+      gbk_again += ascii + *back + "\n";
+    }
+  }
+  ASSERT_GT(line, 20000);
+  EXPECT_EQ(GbkToUtf8(gbk), utf8);
+  EXPECT_EQ(ToEngineText(utf8, EncodingChoice::kUtf8, false).bytes, gbk_again);
 }
 
 }  // namespace
