@@ -63,7 +63,12 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
     const std::string_view first = atoms.Atom(i);
     size_t length = first.size();
-    std::memcpy(word, first.data(), length);
+    if (length == 2) {
+      word[0] = first[0];
+      word[1] = first[1];
+    } else {
+      std::memcpy(word, first.data(), length);
+    }
     word[length] = '\0';
     PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
@@ -83,7 +88,12 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       if (j < count) {
         const std::string_view next = atoms.Atom(j);
         if (length + next.size() > static_cast<size_t>(kMaxWordBytes)) break;
-        std::memcpy(word + length, next.data(), next.size());
+        if (next.size() == 2) {  // most atoms are one Chinese character
+          word[length] = next[0];
+          word[length + 1] = next[1];
+        } else {
+          std::memcpy(word + length, next.data(), next.size());
+        }
         length += next.size();
         word[length] = '\0';
       }

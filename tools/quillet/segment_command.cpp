@@ -47,8 +47,7 @@ void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start,
     std::memcpy(o, t.word.data(), t.word.size());
     o += t.word.size();
     *o++ = '/';
-    std::memcpy(o, t.tag.data(), t.tag.size());
-    o += t.tag.size();
+    for (const char c : t.tag) *o++ = c;  // a letter or two
   }
   out.resize(static_cast<size_t>(o - out.data()));
 }
