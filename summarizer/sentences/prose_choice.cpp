@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "summarizer/sentences/code_text.h"
@@ -47,18 +46,37 @@ bool IsHeading(const CWordList& words) {
   return word != nullptr && std::strcmp(word->Tag(), "/w") != 0;
 }
 
+// A sentence's part in the choice, kept for each sentence by its position
+// (most sentences are candidates).
 struct Candidate {
-  uint32_t index = 0;      // in the sentence list
-  int32_t length = 0;
-  double base = 0.0;       // relevance and place, before redundancy
-  float norm = 0.0f;       // square root of the number of content words
-  float overlap = 0.0f;    // largest cosine with a chosen sentence; kTaken once chosen
-  static constexpr float kTaken = 2.0f;
-  bool Taken() const { return overlap == kTaken; }
+  static constexpr float kOut = 2.0f;
+  double base = 0.0;      // relevance and place, before redundancy
+  float norm = 0.0f;      // square root of the number of content words
+  float overlap = kOut;   // largest cosine with a chosen sentence; kOut once chosen, or for no candidate
+  bool Out() const { return overlap == kOut; }
   double Score() const { return base - kRepeatWeight * overlap; }
 };
-// 24 bytes: every sentence of a large document may be a candidate.
-static_assert(sizeof(Candidate) == 24);
+// 16 bytes: one for each sentence of a large document.
+static_assert(sizeof(Candidate) == 16);
+
+// A candidate waiting to be chosen, by a bound of its score: in the queue,
+// which starts with every candidate, a float (8 bytes a candidate); set
+// aside, its exact score.
+struct Queued {
+  float bound;
+  uint32_t candidate;
+};
+static_assert(sizeof(Queued) == 8);
+struct Fallen {
+  double bound;
+  uint32_t candidate;
+};
+
+// The least float not below `x`.
+float FloatAbove(double x) {
+  const float f = static_cast<float>(x);
+  return f < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
 
 // The distinct content words of a sentence's list, in address order.
 template <typename IsContent>
@@ -134,12 +152,10 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
   };
 
   // Candidates, prose first; code only when there is no prose.
-  // Room for every sentence at once: most are candidates, and doubling
-  // capacity would leave up to half the room unused at the peak.
-  std::vector<Candidate> candidates;
-  candidates.reserve(sentences.size());
+  std::vector<Candidate> candidates(sentences.size());
+  uint32_t count = 0;
   std::vector<const CWord*> content;
-  for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
+  for (int pass = 0; pass < 2 && count == 0; ++pass) {
     for (uint32_t i = 0; i < sentences.size(); ++i) {
       const CSentence& s = sentences[i];
       const CWordList* words = s.Words();
@@ -148,88 +164,111 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
       const std::string_view text(s.Text(), static_cast<size_t>(s.Length()));
       if (pass == 0 && (s.InCodeMarkup() || ReadsAsCode(text) || IsHeading(*words))) continue;
       ContentWords(*words, is_content, &content);
-      Candidate c;
-      c.index = i;
-      c.length = s.Length();
+      Candidate& c = candidates[i];
       for (const CWord* w : content) c.base += std::max(w->weight, 0.0);  // each keyword once
       c.norm = std::sqrt(static_cast<float>(content.size()));
-      candidates.push_back(c);
+      c.overlap = 0.0f;
+      ++count;
     }
   }
   ProseChoice result;
-  if (candidates.empty()) return result;
+  if (count == 0) return result;
   double top = 0.0;
-  for (const Candidate& c : candidates) top = std::max(top, c.base);
-  for (Candidate& c : candidates) {
+  for (const Candidate& c : candidates) {
+    if (!c.Out()) top = std::max(top, c.base);
+  }
+  for (uint32_t i = 0; i < candidates.size(); ++i) {
+    Candidate& c = candidates[i];
+    if (c.Out()) continue;
     const double relevance = top > 0 ? c.base / top : 0.0;
-    c.base = relevance + kPlaceWeight / (1.0 + c.index);
+    c.base = relevance + kPlaceWeight / (1.0 + i);
   }
 
   // A chosen sentence raises the overlap of the candidates that share its
-  // words, found through each word's own sentence list.
-  // Candidates by their sentence's address (a word's list may also hold the
-  // dropped title sentence, which is then not found), through its position:
-  // candidates stand in the order of their positions.
+  // words, found through each word's own sentence list, by their addresses
+  // (a word's list may also hold the dropped title sentence, not found).
   const SentencePositions positions(sentences);
-  auto candidate_at = [&](const CSentence* s) -> int64_t {
-    const int64_t position = positions.Find(s);
-    if (position < 0) return -1;
-    auto it = std::lower_bound(candidates.begin(), candidates.end(), static_cast<uint32_t>(position),
-                               [](const Candidate& c, uint32_t p) { return c.index < p; });
-    return it != candidates.end() && it->index == position ? it - candidates.begin() : -1;
+  // While a choice is counted, the overlap of a candidate that shares content
+  // words with it holds minus their number, and `sharing` its overlap before.
+  struct Sharing {
+    uint32_t candidate;
+    float overlap;
   };
-  std::unordered_map<uint32_t, float> shared;  // candidate -> content words shared with the chosen one
+  std::vector<Sharing> sharing;
   std::vector<uint32_t>& chosen = result.chosen;
   auto take = [&](uint32_t k) {
     Candidate& c = candidates[k];
-    c.overlap = Candidate::kTaken;
-    chosen.push_back(c.index);
-    ContentWords(*sentences[c.index].Words(), is_content, &content);
+    c.overlap = Candidate::kOut;
+    chosen.push_back(k);
+    ContentWords(*sentences[k].Words(), is_content, &content);
     for (const CWord* w : content) {
       for (const CSentence* s : w->Sentences()) {
-        const int64_t j = candidate_at(s);
-        if (j >= 0 && !candidates[static_cast<size_t>(j)].Taken()) shared[static_cast<uint32_t>(j)] += 1.0f;
+        const int64_t j = positions.Find(s);
+        if (j < 0) continue;
+        Candidate& other = candidates[static_cast<size_t>(j)];
+        if (other.Out()) continue;
+        if (other.overlap >= 0.0f) {
+          sharing.push_back({static_cast<uint32_t>(j), other.overlap});
+          other.overlap = 0.0f;
+        }
+        other.overlap -= 1.0f;
       }
       w->ForgetDecodedSentences();  // a frequent word's list is long: decoded again if needed
     }
-    for (const auto& [j, count] : shared) {
-      const float denominator = candidates[j].norm * c.norm;
-      if (denominator > 0) candidates[j].overlap = std::max(candidates[j].overlap, std::min(1.0f, count / denominator));
+    for (const Sharing& entry : sharing) {
+      Candidate& other = candidates[entry.candidate];
+      const float shared = -other.overlap;
+      const float denominator = other.norm * c.norm;
+      other.overlap = denominator > 0 ? std::max(entry.overlap, std::min(1.0f, shared / denominator)) : entry.overlap;
     }
-    shared.clear();
+    sharing.clear();
   };
 
   // Lazy greedy: scores only fall as sentences are chosen, so a candidate
-  // whose fresh score still leads the queue is the best one.
-  using Entry = std::pair<double, uint32_t>;  // score when queued, candidate
-  auto by_score = [&](const Entry& a, const Entry& b) {
-    return a.first < b.first || (a.first == b.first && candidates[a.second].index > candidates[b.second].index);
+  // whose fresh score leads every other one's bound is the best (ties: the
+  // earlier sentence). A candidate waits in `queue`, by its score when queued
+  // rounded up to a float, or, once another led it, in `fallen`, by its score
+  // then; never in both.
+  auto below = [](const auto& a, const auto& b) {
+    return a.bound < b.bound || (a.bound == b.bound && a.candidate > b.candidate);
   };
-  std::vector<Entry> queue;
-  queue.reserve(candidates.size());
+  std::vector<Queued> queue;
+  queue.reserve(count);
+  std::vector<Fallen> fallen;
   auto fill_queue = [&] {
     queue.clear();
+    fallen.clear();
     for (uint32_t k = 0; k < candidates.size(); ++k) {
-      if (!candidates[k].Taken()) queue.emplace_back(candidates[k].Score(), k);
+      if (!candidates[k].Out()) queue.push_back({FloatAbove(candidates[k].Score()), k});
     }
-    std::make_heap(queue.begin(), queue.end(), by_score);
+    std::make_heap(queue.begin(), queue.end(), below);
+  };
+  auto beaten = [&](const Fallen& entry) {
+    return (!queue.empty() && below(entry, queue.front())) || (!fallen.empty() && below(entry, fallen.front()));
   };
   // The best candidate not longer than `room`; -1 when none. Candidates too
-  // long leave the queue.
+  // long leave the heaps.
   auto next_best = [&](int64_t room) -> int64_t {
-    while (!queue.empty()) {
-      std::pop_heap(queue.begin(), queue.end(), by_score);
-      Entry top_entry = queue.back();
-      queue.pop_back();
-      const Candidate& c = candidates[top_entry.second];
-      if (c.Taken() || c.length > room || c.overlap >= kRepeatCut) continue;
-      const double fresh = c.Score();
-      if (!queue.empty() && fresh < top_entry.first && by_score({fresh, top_entry.second}, queue.front())) {
-        queue.emplace_back(fresh, top_entry.second);
-        std::push_heap(queue.begin(), queue.end(), by_score);
+    while (!queue.empty() || !fallen.empty()) {
+      uint32_t k;
+      if (!queue.empty() && (fallen.empty() || !below(queue.front(), fallen.front()))) {
+        std::pop_heap(queue.begin(), queue.end(), below);
+        k = queue.back().candidate;
+        queue.pop_back();
+      } else {
+        std::pop_heap(fallen.begin(), fallen.end(), below);
+        k = fallen.back().candidate;
+        fallen.pop_back();
+      }
+      const Candidate& c = candidates[k];
+      if (c.Out() || c.overlap >= kRepeatCut || sentences[k].Length() > room) continue;
+      const Fallen fresh{c.Score(), k};
+      if (beaten(fresh)) {
+        fallen.push_back(fresh);
+        std::push_heap(fallen.begin(), fallen.end(), below);
         continue;
       }
-      return top_entry.second;
+      return k;
     }
     return -1;
   };
@@ -242,14 +281,15 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
     if (k < 0) break;
     take(static_cast<uint32_t>(k));
     ++accepted;
-    length += candidates[k].length;
+    length += sentences[k].Length();
   }
-  if (accepted == 0) {  // nothing fits: the best candidate stands in
+  if (accepted == 0) {  // nothing fits: the best candidate stands in (none chosen: all are in)
     uint32_t best = 0;
-    for (uint32_t k = 1; k < candidates.size(); ++k) {
-      if (candidates[k].base > candidates[best].base) best = k;
+    while (candidates[best].Out()) ++best;
+    for (uint32_t k = best + 1; k < candidates.size(); ++k) {
+      if (!candidates[k].Out() && candidates[k].base > candidates[best].base) best = k;
     }
-    result.stand_in = candidates[best].index;
+    result.stand_in = best;
     return result;
   }
   fill_queue();  // the top-up may pass max_length
@@ -257,7 +297,7 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
     const int64_t k = next_best(INT64_MAX);
     if (k < 0) break;
     take(static_cast<uint32_t>(k));
-    length += candidates[k].length;
+    length += sentences[k].Length();
   }
   std::sort(chosen.begin(), chosen.end());
   return result;
