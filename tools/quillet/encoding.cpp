@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "tools/quillet/gbk_tables.h"
@@ -198,6 +199,27 @@ bool LooksLikeUtf8(std::string_view text) {
   return multi > 0 && bad * 100 <= multi;
 }
 
+// A long text of UTF-8 characters that the tables hold, with at least one
+// that is not ASCII, converted at once. Such a text reads as UTF-8 and
+// converts line by line to the same bytes, so this saves only the reading
+// of it twice. RETURNS: nullopt for any other text.
+std::optional<std::string> WholePlainUtf8(std::string_view text) {
+  if (text.size() < kTablesWorth) return std::nullopt;
+  std::string gbk;
+  if (!AppendPlainUtf8AsGbk(text, gbk)) return std::nullopt;
+  // Any character but ASCII becomes a lead byte of 0x81 or more.
+  size_t i = 0;
+  for (; i + 8 <= gbk.size(); i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, gbk.data() + i, 8);
+    if ((eight & 0x8080808080808080ull) != 0) return gbk;
+  }
+  for (; i < gbk.size(); ++i) {
+    if (static_cast<unsigned char>(gbk[i]) >= 0x80) return gbk;
+  }
+  return std::nullopt;
+}
+
 GbkText FromUtf8(std::string_view text) {
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   return GbkText{Utf8ToGbk(text), true, "utf-8"};
@@ -292,6 +314,7 @@ GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, b
       }
     }
   }
+  if (std::optional<std::string> gbk = WholePlainUtf8(bytes)) return GbkText{std::move(*gbk), true, "utf-8"};
   if (LooksLikeUtf8(bytes)) return FromUtf8(bytes);
   *as_it_came = true;
   return GbkText{std::string(bytes), false, "gbk"};

@@ -149,6 +149,30 @@ TEST(EncodingTest, GbkToUtf8AlwaysGivesValidUtf8) {
   EXPECT_NE(got.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
+// Texts long enough for the conversion tables are told apart and converted
+// as short ones are.
+TEST(EncodingTest, LongTextsAreReadAsShortOnesAre) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string want;
+    bool want_utf8;
+  };
+  const Case cases[] = {
+      {"utf-8", Repeat("人民 ok\n", 30000), Repeat(std::string(kRenminGbk) + " ok\n", 30000), true},
+      {"ascii stays as it came", Repeat("plain text.\n", 30000), Repeat("plain text.\n", 30000), false},
+      {"utf-8 with one stray byte at the end", Repeat("人民\n", 30000) + "\xFF",
+       Repeat(std::string(kRenminGbk) + "\n", 30000) + " ", true},
+      {"gbk stays as it came", Repeat(kRenminGbk, 70000), Repeat(kRenminGbk, 70000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GbkText got = ToEngineText(c.input, EncodingChoice::kAuto, false);
+    EXPECT_EQ(got.from_utf8, c.want_utf8);
+    EXPECT_TRUE(got.bytes == c.want);
+  }
+}
+
 // What iconv alone makes of a text, or nullopt when it fails on any of it.
 std::optional<std::string> IconvAlone(const char* to, const char* from, const std::string& text) {
   iconv_t cd = iconv_open(to, from);
