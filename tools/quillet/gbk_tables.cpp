@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -165,6 +166,9 @@ void Fill(Tables& t) {
     const auto trail = static_cast<unsigned char>(e[1]);
     t.to_gbk[points[i]] = static_cast<uint16_t>(lead << 8 | trail);
   }
+  // Surrogates are no characters: the fast path leaves them to iconv by
+  // finding nothing here.
+  std::fill(t.to_gbk + 0xD800, t.to_gbk + 0xE000, uint16_t{0});
   for (int i = 0; i < kLeads * kTrails; ++i) {
     const std::string& d = decoded[i];
     const uint32_t cp = DecodeUtf8(d);
@@ -185,17 +189,10 @@ const Tables& GetTables() {
   return *tables;
 }
 
-// Copies eight ASCII bytes at once from *p to *o when the next eight are all
-// ASCII and lie before end. RETURNS: whether it copied.
-inline bool CopyEightAscii(const unsigned char*& p, const unsigned char* end, char*& o) {
-  if (end - p < 8) return false;
-  uint64_t eight;
-  std::memcpy(&eight, p, 8);
-  if ((eight & 0x8080808080808080ull) != 0) return false;
-  std::memcpy(o, &eight, 8);
-  p += 8;
-  o += 8;
-  return true;
+// Whether the eight bytes at p are all ASCII. REQUIRES: eight bytes there.
+inline bool EightAscii(const unsigned char* p, uint64_t* eight) {
+  std::memcpy(eight, p, 8);
+  return (*eight & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -216,16 +213,24 @@ bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
-      if (!CopyEightAscii(p, end, o)) {
+      uint64_t eight;
+      if (end - p >= 8 && EightAscii(p, &eight)) {
+        std::memcpy(o, &eight, 8);
+        p += 8;
+        o += 8;
+      } else {
         *o++ = static_cast<char>(b);
         ++p;
       }
       continue;
     }
     uint32_t cp;
-    if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      cp = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if ((b & 0xF0) == 0xE0 && end - p >= 3) {
+      const uint32_t b1 = p[1];
+      const uint32_t b2 = p[2];
+      if ((((b1 & 0xC0) ^ 0x80) | ((b2 & 0xC0) ^ 0x80)) != 0) return false;
+      cp = (b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+      if (cp < 0x800) return false;  // overlong; the table holds no surrogate
       p += 3;
     } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
