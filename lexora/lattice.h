@@ -60,6 +60,11 @@ class WordLattice {
       list.push_back(edge);
       return;
     }
+    // A word of one atom replaces the atom's own edge, the last of its list.
+    if (list.back().start == start) {
+      list.back() = edge;
+      return;
+    }
     PlaceEdge(list, edge);
   }
   // AddEdge for each edge, in order.
