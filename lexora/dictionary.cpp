@@ -295,7 +295,28 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
   }
   bucket_count_ = count;
   heads_.resize(static_cast<size_t>(count));
-  for (int32_t b = 1; b < count; ++b) SetHead(b);
+  for (int32_t b = 1; b < count; ++b) {
+    const Bucket& bucket = buckets_[b];
+    if (bucket.count == 0) continue;  // nor added entries yet: nothing found
+    if (!bucket.sorted) {
+      SetHead(b);
+      continue;
+    }
+    // An ordered bucket's own text finds its first entry; the entries of an
+    // empty remainder, which come first, are the text itself and give its
+    // tags.
+    Head& head = heads_[static_cast<size_t>(b)];
+    head.entry = entries_ + bucket.first;
+    head.tags_at = static_cast<uint32_t>(head_tags_.size());
+    uint32_t own = 0;
+    for (; own < bucket.count && own < static_cast<uint32_t>(kMaxWordTags) && keys_[bucket.first + own] == 0; ++own) {
+      const WordEntry& entry = entries_[bucket.first + own];
+      head_tags_.push_back(TagFreq{entry.tag, entry.frequency});
+    }
+    head.tag_count = static_cast<uint8_t>(own);
+    head.is_word = own > 0;
+    head.entry_ref = own > 0 ? static_cast<int32_t>(bucket.first + 1) : 0;
+  }
   found.entries = entries;
   return true;
 }

@@ -256,10 +256,15 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
 }
 
 // The look-up of a bucket's own two-byte text is worked out when the
-// dictionary is filled; each addition that changes it (a first entry of an
-// empty bucket, the character itself under another tag) shows at once.
+// dictionary is filled (read off an ordered bucket's first entries); each
+// addition that changes it (a first entry of an empty bucket, the character
+// itself under another tag) shows at once.
 TEST_F(DictionaryTest, TheLookUpOfACharacterFollowsEachAddition) {
-  drive_.WriteData("DoZezu.dic", testing::DictionaryBytes({{kZhong + kGuo, "n", 3, 3}}, 192 * 192));
+  // 中 begins a longer word only; 人 is a word of two tags in the file.
+  drive_.WriteData("DoZezu.dic", testing::DictionaryBytes({{kZhong + kGuo, "n", 3, 3},
+                                                          {kRen, "n", 4, 4},
+                                                          {kRen, "v", 5, 5}},
+                                                         192 * 192));
   ASSERT_TRUE(dict_.Load(drive_.DataFolder() + "DoZezu.dic"));
   const struct {
     std::string word;
