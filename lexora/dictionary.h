@@ -5,7 +5,8 @@
 // remainder, the bytes after the first two. Within a bucket, entries are in
 // ascending order of (remainder by unsigned byte comparison, tag).
 // Storage is one arena for all file entries and their texts, plus one small
-// block per added entry; nothing else is allocated per entry.
+// block per added entry; nothing else is allocated per entry. Each bucket
+// also keeps the answer of LookUpLonger for its own two-byte text.
 // Filled once by Load, LoadAdditions and Add, read-only afterwards: the const
 // members only read (no caches), so any number of threads may look up in one
 // dictionary at once. Not thread-safe while loading.
