@@ -654,8 +654,8 @@ PrefixLookup LexDictionary::LookUpPrefix(const char* text, TagFreq* tags, int ca
   return found;
 }
 
-PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
-                                         TagFreq* tags, int capacity) const {
+PrefixLookup LexDictionary::LookUpLongerSearch(const char* text, size_t length, PrefixWalk& walk,
+                                               TagFreq* tags, int capacity) const {
   const int index = BucketIndex(text);
   if (index < 1 || index >= bucket_count_) {
     walk = PrefixWalk{};
@@ -663,20 +663,8 @@ PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, Prefix
   }
   // A text of two bytes or more shares its first two, and so its bucket,
   // with every text that extends it.
-  walk.bucket = length >= 2 ? index : -1;
-  if (length == 2 && text[1] != '\0' && capacity <= kMaxWordTags) {
-    // The bucket's own text, whose answer depends on the bucket alone.
-    walk.low = 0;
-    const Head& head = heads_[static_cast<size_t>(index)];
-    PrefixLookup found;
-    found.entry = head.entry;
-    found.is_word = head.is_word;
-    found.entry_ref = head.entry_ref;
-    found.tag_count = std::min<int>(head.tag_count, capacity);
-    std::copy_n(head_tags_.data() + head.tags_at, found.tag_count, tags);
-    return found;
-  }
   const uint32_t from = walk.bucket == index ? walk.low : 0;
+  walk.bucket = length >= 2 ? index : -1;
   return LookUpInBucket(buckets_[static_cast<size_t>(index)], text, length, from, &walk.low, tags,
                         capacity);
 }

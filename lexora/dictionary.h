@@ -139,7 +139,8 @@ class LexDictionary {
   // terminator at text[length]) that extends the text of walk's last call,
   // or for any text with a fresh walk; the walk moves on to text. In an
   // ordered bucket the search takes time logarithmic in the distance from
-  // the last text's place, not in the bucket size.
+  // the last text's place, not in the bucket size; a text of one two-byte
+  // character is answered at once.
   PrefixLookup LookUpLonger(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
                             int capacity) const;
 
@@ -185,6 +186,9 @@ class LexDictionary {
   // to rest, or -1 for none) while equal, then the added ones.
   int CollectTags(const Bucket& bucket, int64_t first, const char* rest, TagFreq* out,
                   int capacity) const;
+  // LookUpLonger for any text but one of its bucket's own two bytes.
+  PrefixLookup LookUpLongerSearch(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
+                                  int capacity) const;
   // LookUpLonger's search within the text's bucket, from file entry from on
   // (see PrefixIn); *low gets PrefixIn's low.
   PrefixLookup LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
@@ -217,6 +221,29 @@ class LexDictionary {
   std::vector<Head> heads_;  // by bucket index
   std::vector<TagFreq> head_tags_;
 };
+
+inline PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
+                                                TagFreq* tags, int capacity) const {
+  if (length == 2 && text[1] != '\0' && capacity <= kMaxWordTags) {
+    // The bucket's own text, whose answer depends on the bucket alone.
+    const int index = (static_cast<unsigned char>(text[0]) - 0x40) * 192 +
+                      (static_cast<unsigned char>(text[1]) - 0x40);
+    if (index >= 1 && index < bucket_count_) {
+      walk.bucket = index;
+      walk.low = 0;
+      const Head& head = heads_[static_cast<size_t>(index)];
+      PrefixLookup found;
+      found.entry = head.entry;
+      found.is_word = head.is_word;
+      found.entry_ref = head.entry_ref;
+      found.tag_count = head.tag_count < capacity ? head.tag_count : capacity;
+      const TagFreq* own = head_tags_.data() + head.tags_at;
+      for (int t = 0; t < found.tag_count; ++t) tags[t] = own[t];
+      return found;
+    }
+  }
+  return LookUpLongerSearch(text, length, walk, tags, capacity);
+}
 
 }  // namespace quillet
 
