@@ -34,6 +34,15 @@ bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 bool IsTerm(const CWord* word) { return word->TagIs("/term"); }
 
+// The first of numbers[i..size) whose mark is `serial`; kNone if none.
+template <typename Number>
+int32_t FirstMarked(const Number* numbers, int32_t i, int32_t size, const uint32_t* marks, uint32_t serial) {
+  for (; i < size; ++i) {
+    if (marks[numbers[i]] == serial) return i;
+  }
+  return CWordList::kNone;
+}
+
 // Whether the word's written form ends (or begins) with a Latin letter.
 bool EndsLatin(const CWord* word) {
   if (word->TagIs("/nx")) return true;
@@ -145,15 +154,11 @@ class TermSearch {
   int32_t FindHead(const CWordList& list, int32_t i) {
     if (i == CWordList::kNone) return CWordList::kNone;
     const std::vector<CWord*>* table = nullptr;
-    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
+    if (CWordList::NumberSpan numbers; list.WordNumbers(&numbers, &table) && table == table_) {
       // Every number of the list is below the table's size.
       if (headMark_.size() < table_->size()) headMark_.resize(table_->size(), 0);
-      const uint32_t* marks = headMark_.data();
-      const uint32_t serial = headSerial_;
-      for (const int32_t size = list.Size(); i < size; ++i) {
-        if (marks[numbers[i]] == serial) return i;
-      }
-      return CWordList::kNone;
+      return numbers.narrow != nullptr ? FirstMarked(numbers.narrow, i, list.Size(), headMark_.data(), headSerial_)
+                                       : FirstMarked(numbers.wide, i, list.Size(), headMark_.data(), headSerial_);
     }
     for (; i != CWordList::kNone; i = list.Next(i)) {
       if (HasHeadText(list.Entry(i).word)) return i;
@@ -164,12 +169,15 @@ class TermSearch {
   // TextId of the word of entry e.
   int32_t TextIdAt(const CWordList& list, int32_t e) {
     const std::vector<CWord*>* table = nullptr;
-    if (const uint32_t* numbers = list.WordNumbers(&table); numbers != nullptr && table == table_) {
-      const uint32_t n = numbers[e];
-      if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
-      return TextId((*table_)[n]);
+    if (CWordList::NumberSpan numbers; list.WordNumbers(&numbers, &table) && table == table_) {
+      return TextIdOfNumber(numbers[static_cast<size_t>(e)]);
     }
     return TextId(list.Entry(e).word);
+  }
+  // TextId of word n of table_.
+  int32_t TextIdOfNumber(uint32_t n) {
+    if (n < textOf_.size() && textOf_[n] != kNoText) return textOf_[n];
+    return TextId((*table_)[n]);
   }
 
   struct Key {
@@ -437,12 +445,19 @@ class TermSearch {
       const int32_t head = list == nullptr ? CWordList::kNone : list->Head();
       if (head == CWordList::kNone) continue;
       const std::vector<CWord*>* table = nullptr;
-      if (const uint32_t* numbers = list->WordNumbers(&table); numbers != nullptr && table == table_) {
+      if (CWordList::NumberSpan numbers; list->WordNumbers(&numbers, &table) && table == table_) {
         // A compacted list holds only records of table_: key.first is found by its number.
         if (key.first->table != table_) continue;
         const uint32_t first = key.first->number;
-        for (int32_t j = 1; j < list->Size(); ++j) {
-          if (numbers[j - 1] == first && TextIdAt(*list, j) == key.second) it->second.push_back(static_cast<uint32_t>(s));
+        const auto scan = [this, first, size = list->Size(), second = key.second, at = &it->second, s](const auto* number) {
+          for (int32_t j = 1; j < size; ++j) {
+            if (number[j - 1] == first && TextIdOfNumber(number[j]) == second) at->push_back(static_cast<uint32_t>(s));
+          }
+        };
+        if (numbers.narrow != nullptr) {
+          scan(numbers.narrow);
+        } else {
+          scan(numbers.wide);
         }
         continue;
       }

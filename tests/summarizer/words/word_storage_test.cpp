@@ -1,6 +1,7 @@
 // The compact stores of word references: a word's sentence list (address
 // differences) and a word list's block (in order, or linked once an entry
-// goes elsewhere than the tail), checked against plain vectors.
+// goes elsewhere than the tail, or numbered in two or four bytes once
+// compacted), checked against plain vectors.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -122,6 +123,85 @@ TEST(WordListStorageTest, ReplaceRunMatchesVector) {
     model.push_back(words[39]);
     ASSERT_EQ(Walk(list), model) << "round " << round;
   }
+}
+
+// Compacted entries take two bytes while every word number fits in 16 bits
+// and four otherwise; a number past 16 bits set later widens them in place
+// of losing its high bits. Words 65535 and 65536 of a document straddle the
+// line.
+TEST(WordListStorageTest, NumbersPastSixteenBitsStayExact) {
+  CAllWords document;
+  std::vector<CWord*> words;
+  for (int k = 0; k <= 65540; ++k) words.push_back(document.AddWord(("w" + std::to_string(k) + "/n").c_str()));
+  ASSERT_EQ(words[65536]->number, 65536u);
+  struct Case {
+    const char* name;
+    std::vector<int> added;
+    bool narrow;
+    int replacement;  // set in place of entry 1
+  };
+  const Case cases[] = {
+      {"narrow stays narrow", {3, 65535, 0, 7}, true, 65535},
+      {"narrow widens", {3, 65535, 0, 7}, true, 65536},
+      {"wide from the start", {65536, 2, 65540}, false, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool stored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", in storage" : ", own block"));
+      BlockStorage storage;
+      CWordList list;
+      std::vector<CWord*> model;
+      for (int k : c.added) {
+        list.Append(words[static_cast<size_t>(k)], 9);
+        model.push_back(words[static_cast<size_t>(k)]);
+      }
+      list.ShrinkToFit(stored ? &storage : nullptr);
+      CWordList::NumberSpan numbers;
+      const std::vector<CWord*>* table = nullptr;
+      ASSERT_TRUE(list.WordNumbers(&numbers, &table));
+      EXPECT_EQ(table, words[0]->table);
+      EXPECT_EQ(numbers.narrow != nullptr, c.narrow);
+      for (size_t k = 0; k < model.size(); ++k) EXPECT_EQ(numbers[k], model[k]->number);
+      EXPECT_EQ(Walk(list), model);
+
+      list.SetWord(1, words[static_cast<size_t>(c.replacement)]);
+      model[1] = words[static_cast<size_t>(c.replacement)];
+      EXPECT_EQ(Walk(list), model);
+      ASSERT_TRUE(list.WordNumbers(&numbers, &table));
+      EXPECT_EQ(numbers.narrow != nullptr, c.narrow && c.replacement <= 65535);
+      // A run replaced by a high number, then an append, which needs addresses again.
+      list.ReplaceRun(0, 2, words[65540], 0);
+      model.erase(model.begin(), model.begin() + 2);
+      model.insert(model.begin(), words[65540]);
+      EXPECT_EQ(Walk(list), model);
+      list.Append(words[5], 1);
+      model.push_back(words[5]);
+      EXPECT_EQ(Walk(list), model);
+      EXPECT_EQ(list.Entry(list.Tail()).extra, 1);
+    }
+  }
+}
+
+// An entry sorted in front of a compacted list links it: its entries become
+// word addresses again first, as the links need.
+TEST(WordListStorageTest, SortedInsertIntoCompactedList) {
+  CAllWords document;
+  std::vector<CWord*> words;
+  for (int k = 0; k < 4; ++k) {
+    words.push_back(document.AddWord(("w" + std::to_string(k) + "/n").c_str()));
+    words.back()->count = static_cast<uint32_t>(10 - k);
+  }
+  CMutWordList list;
+  for (int k = 0; k < 3; ++k) list.Add(words[static_cast<size_t>(k)], 0);  // falling counts: appended
+  list.ShrinkToFit();
+  CWordList::NumberSpan numbers;
+  const std::vector<CWord*>* table = nullptr;
+  ASSERT_TRUE(list.WordNumbers(&numbers, &table));
+  words[3]->count = 20;
+  list.Add(words[3], 4);
+  EXPECT_FALSE(list.WordNumbers(&numbers, &table));
+  EXPECT_EQ(Walk(list), (std::vector<CWord*>{words[3], words[0], words[1], words[2]}));
+  EXPECT_EQ(list.Entry(list.Head()).extra, 4);
 }
 
 }  // namespace
