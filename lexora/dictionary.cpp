@@ -685,7 +685,7 @@ PrefixLookup LexDictionary::LookUpInBucket(const Bucket& bucket, const char* tex
 
 void LexDictionary::SetHead(int32_t index) {
   Head& head = heads_[static_cast<size_t>(index)];
-  // The place of the tags it holds, which a list no longer may reuse.
+  // The earlier answer's tags: a list no longer than theirs is written over them.
   const uint8_t held = head.tag_count;
   const uint32_t held_at = head.tags_at;
   head = Head{};

@@ -193,7 +193,8 @@ class LexDictionary {
   // (see PrefixIn); *low gets PrefixIn's low.
   PrefixLookup LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
                               uint32_t from, uint32_t* low, TagFreq* tags, int capacity) const;
-  // Works out heads_[index] again (after Load for every bucket, after Add for its own).
+  // Works out heads_[index] by a search: at Load for an unordered bucket (an
+  // ordered one's is read off its first entries), after an Add that changes it.
   void SetHead(int32_t index);
 
   // The look-up of each bucket's own two-byte text (one Chinese character),
