@@ -1,5 +1,8 @@
 #include "platform/release_pages.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +17,12 @@ void ReleasePages(char* begin, char* end) {
   const uintptr_t to = reinterpret_cast<uintptr_t>(end) / page * page;
   if (to <= from) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void ReleaseFreeHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace quillet

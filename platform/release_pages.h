@@ -12,6 +12,13 @@ namespace quillet {
 // their values. Thread-safe; failures are ignored (the memory stays in use).
 void ReleasePages(char* begin, char* end);
 
+// Returns to the system the whole free pages the heap keeps between the
+// blocks in use, as a large task leaves them after many short-lived
+// allocations. Takes time in the size of the heap (it walks the free blocks
+// under the allocator's locks), so it suits the end of such a task, not a
+// loop. Thread-safe; does nothing where the C library cannot do it.
+void ReleaseFreeHeap();
+
 }  // namespace quillet
 
 #endif  // QUILLET_PLATFORM_RELEASE_PAGES_H_

@@ -5,11 +5,16 @@
 #include <string>
 
 #include "platform/drive_path.h"
+#include "platform/release_pages.h"
 
 namespace quillet {
 namespace {
 
 constexpr const char* kInputPath = "c:\\MyHtmlFile.htm";
+// From this many sentences on, the free pages that the term search leaves
+// inside the heap go back to the system (up to a tenth of the memory of a
+// 50 MB document).
+constexpr size_t kSentencesToReleaseHeap = size_t{1} << 16;
 
 // Candidates, then admitted and weighted keywords, in the order the later
 // stages rely on (tags are split before anything reads them).
@@ -17,6 +22,8 @@ void FindKeywords(CReadFile& doc, bool default_mode) {
   doc.Words().TrimSentenceLists();
   doc.Words().CollectWords(&doc.Keywords1(), 0);
   doc.Keywords1().BuildTerms(&doc.Words());
+  // The search decodes the sentence list of each head word and drops it.
+  if (doc.Sentences().Size() >= kSentencesToReleaseHeap) ReleaseFreeHeap();
   doc.Keywords2().SetMinimumCount(doc.Keywords1().MinimumCount());
   doc.Words().CollectAccepted(&doc.Keywords2());
   if (default_mode) doc.Keywords2().AddPhrases(&doc.Words(), doc.Sentences());

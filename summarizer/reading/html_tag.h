@@ -11,7 +11,7 @@ class CHtmlTag : public CMyStr {
  public:
   // Copies `text` (NUL-terminated; null leaves the node empty).
   explicit CHtmlTag(const char* text);
-  ~CHtmlTag() override;
+  ~CHtmlTag();
 
   // Compares own bytes with the start of `probe` (NUL-terminated), as unsigned
   // values. RETURNS: 1 or -1 at the first differing byte (own greater or

@@ -48,8 +48,9 @@ bool IsTitleSentence(const CSentence& sentence) {
   return first != nullptr && first->formats[kFormatTitle] != 0;
 }
 
-// Sets the sentence's score and completes its final punctuation.
-void ScoreSentence(CSentence& sentence) {
+// Sets the sentence's score and completes its final punctuation, the longer
+// text taken from the sentences' store.
+void ScoreSentence(CSentence& sentence, CSentenceStore& store) {
   SentenceEnding ending = SentenceEnding::kPunctuated;
   double score = HasEntries(sentence) ? sentence.Words()->Score(&ending) : 0.0;
   if (IsBoilerplate(sentence.Text())) score = 0.0;
@@ -57,33 +58,34 @@ void ScoreSentence(CSentence& sentence) {
   if (ending == SentenceEnding::kPunctuated) return;
   std::string text(sentence.Text(), static_cast<size_t>(sentence.Length()));
   text += ending == SentenceEnding::kChinese ? kChineseFullStop : kWesternFullStop;
-  sentence.Set(text.c_str(), static_cast<int32_t>(text.size()));
+  sentence.UseText(store.CopyText(text.data(), text.size()), static_cast<int32_t>(text.size()));
 }
 
 }  // namespace
 
 AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength, int32_t minLength,
                                                 bool default_mode) {
+  SentenceDeque& records = *sentences_;
   AbstractSelection outcome;
-  if (!(ratio > 0.0 && ratio <= 1.0) || sentences_.empty()) return outcome;
+  if (!(ratio > 0.0 && ratio <= 1.0) || records.empty()) return outcome;
   uint32_t first_index = 0;
-  if (IsTitleSentence(sentences_.front())) {
-    sentences_.pop_front();
+  if (IsTitleSentence(records.front())) {
+    records.pop_front();
     first_index = 1;
   }
-  if (sentences_.empty()) return outcome;
+  if (records.empty()) return outcome;
   outcome.ran = true;
 
-  for (CSentence& sentence : sentences_) ScoreSentence(sentence);
-  CSentence& lead = sentences_.front();
+  for (CSentence& sentence : records) ScoreSentence(sentence, store_);
+  CSentence& lead = records.front();
   lead.SetScore(lead.Score() * 2);
 
-  const double sentences = static_cast<double>(sentences_.size());
+  const double sentences = static_cast<double>(records.size());
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
 
   // The one sentence that stands in when nothing fits, cut to the budget when long.
   auto stand_in = [&](uint32_t best) {
-    CSentence& sentence = sentences_[best];
+    CSentence& sentence = records[best];
     if (sentence.Length() >= 2 * static_cast<int64_t>(maxLength)) {
       std::string text(sentence.Text(), CharacterPrefix(sentence.Text(), static_cast<size_t>(maxLength)));
       text += kEllipsis;
@@ -95,9 +97,9 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
 
   if (default_mode) {
     const ProseChoice choice = ChooseProseSentences(
-        sentences_, AbstractBudget{.quota = quota, .max_length = maxLength, .min_length = minLength}, stop_words_);
+        records, AbstractBudget{.quota = quota, .max_length = maxLength, .min_length = minLength}, stop_words_);
     for (uint32_t i : choice.chosen) {
-      outcome.texts.push_back(sentences_[i].Text());
+      outcome.texts.push_back(records[i].Text());
       outcome.indices.push_back(i + first_index);
     }
     if (!choice.chosen.empty()) return outcome;
@@ -109,8 +111,8 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
 
   // Made only now: the prose choice, which mostly decides, needs none of it.
   std::vector<RankingOffer> offers;
-  offers.reserve(sentences_.size());
-  for (const CSentence& sentence : sentences_) {
+  offers.reserve(records.size());
+  for (const CSentence& sentence : records) {
     offers.push_back({.text = sentence.Text(),
                       .score = sentence.Score(),
                       .length = sentence.Length(),

@@ -43,7 +43,9 @@ char* SkipLeading(char* text) {
 
 }  // namespace
 
-CAllSentences::~CAllSentences() { Clear(); }
+CAllSentences::CAllSentences() : sentences_(std::in_place, SentenceBlockAllocator<CSentence>(&blocks_)) {}
+
+CAllSentences::~CAllSentences() { DestroySentences(); }
 
 void CAllSentences::AddSentence(char* text, CWordList*& words, bool code_markup) {
   std::unique_ptr<CWordList> list(words);
@@ -52,7 +54,7 @@ void CAllSentences::AddSentence(char* text, CWordList*& words, bool code_markup)
   TrimTrailing(text);
   char* start = SkipLeading(text);
   if (start[0] == '\0') return;
-  CSentence& sentence = sentences_.emplace_back();
+  CSentence& sentence = sentences_->emplace_back();
   sentence.SetCodeMarkup(code_markup);
   if (list != nullptr) {
     list->ShrinkToFit(&store_);
@@ -65,10 +67,16 @@ void CAllSentences::AddSentence(char* text, CWordList*& words, bool code_markup)
   sentence.AttachWords(list.release());
 }
 
+void CAllSentences::DestroySentences() {
+  while (!sentences_->empty()) sentences_->pop_front();
+}
+
 void CAllSentences::Clear() {
-  // Destroy from the head, as the list is walked.
-  while (!sentences_.empty()) sentences_.pop_front();
+  DestroySentences();
+  sentences_.reset();
+  blocks_.Clear();
   store_.Clear();
+  sentences_.emplace(SentenceBlockAllocator<CSentence>(&blocks_));
 }
 
 }  // namespace quillet

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "quillet/summary.h"
 #include "summarizer/sentences/sentence.h"
+#include "summarizer/sentences/sentence_blocks.h"
 #include "summarizer/sentences/sentence_store.h"
 
 namespace quillet {
@@ -33,7 +34,7 @@ struct AbstractSelection {
 
 class CAllSentences {
  public:
-  CAllSentences() = default;
+  CAllSentences();
   virtual ~CAllSentences();
   CAllSentences(const CAllSentences&) = delete;
   CAllSentences& operator=(const CAllSentences&) = delete;
@@ -49,6 +50,7 @@ class CAllSentences {
   void AddSentence(char* text, CWordList*& words, bool code_markup = false);
 
   // Destroys every sentence with its word list; the list is empty afterwards.
+  // Throws std::bad_alloc (the empty list takes its first block anew).
   void Clear();
 
   // The stop words the default mode's abstract consults (not owned; may be
@@ -58,8 +60,8 @@ class CAllSentences {
   // The sentences in document order, held by value: a sentence keeps its
   // address until it is destroyed. The container is valid until the next
   // AddSentence, Clear or SelectAbstract (which may drop the first sentence).
-  const std::deque<CSentence>& Sentences() const { return sentences_; }
-  size_t Size() const { return sentences_.size(); }
+  const SentenceDeque& Sentences() const { return *sentences_; }
+  size_t Size() const { return sentences_->size(); }
 
   // Scores the sentences, completes their final punctuation, drops the title
   // sentence and chooses the abstract: candidates above the average score
@@ -97,8 +99,12 @@ class CAllSentences {
   // that it outlives the sentences that refer into it.
   CSentenceStore store_;
   // A deque adds and drops at the ends without moving the others, and holds
-  // its records in blocks rather than one allocation each.
-  std::deque<CSentence> sentences_;
+  // its records in blocks, here side by side in the chunks of blocks_ (made
+  // anew, after its sentences are gone, by Clear).
+  SentenceBlocks blocks_;
+  std::optional<SentenceDeque> sentences_;
+  // Destroys every sentence, from the head, as the list is walked.
+  void DestroySentences();
   const CStopWords* stop_words_ = nullptr;
 };
 

@@ -94,7 +94,7 @@ void ContentWords(const CWordList& words, IsContent is_content, std::vector<cons
 // sorted by address, take far less room than an entry a sentence would.
 class SentencePositions {
  public:
-  explicit SentencePositions(const std::deque<CSentence>& sentences) {
+  explicit SentencePositions(const SentenceDeque& sentences) {
     for (uint32_t i = 0; i < sentences.size(); ++i) {
       const uintptr_t address = reinterpret_cast<uintptr_t>(&sentences[i]);
       if (!runs_.empty() && address == runs_.back().start + runs_.back().length * sizeof(CSentence)) {
@@ -130,8 +130,9 @@ class SentencePositions {
 
 }  // namespace
 
-ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
-                                 const CStopWords* stop_words) {
+ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractBudget& budget,
+                                 const CStopWords* stop_words, size_t queue_room) {
+  queue_room = std::max<size_t>(queue_room, 1);
   auto judge = [&](const CWord* word) {
     if (word->weight > 0) return true;
     if (IsFunctionTag(word->Tag()) || word->Length() < 2) return false;
@@ -228,28 +229,65 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
   // whose fresh score leads every other one's bound is the best (ties: the
   // earlier sentence). A candidate waits in `queue`, by its score when queued
   // rounded up to a float, or, once another led it, in `fallen`, by its score
-  // then; never in both.
+  // then; never in both. The queue takes the queue_room candidates that lead
+  // the others not queued yet; those wait, all below `cut` (the last of the
+  // queued), until the queue is empty and the fallen are below it, and then
+  // the next queue_room of them are queued.
   auto below = [](const auto& a, const auto& b) {
     return a.bound < b.bound || (a.bound == b.bound && a.candidate > b.candidate);
   };
   std::vector<Queued> queue;
-  queue.reserve(count);
   std::vector<Fallen> fallen;
+  std::vector<bool> queued(candidates.size());  // in this round: in the queue or gone from it
+  bool waiting = false;                          // candidates wait below cut
+  Queued cut{};
+  std::vector<Queued> incoming;  // the next to queue, the last of them first
+  auto above = [&](const Queued& a, const Queued& b) { return below(b, a); };
   auto fill_queue = [&] {
+    incoming.clear();
+    waiting = false;
+    for (uint32_t k = 0; k < candidates.size(); ++k) {
+      if (candidates[k].Out() || queued[k]) continue;
+      const Queued entry{FloatAbove(candidates[k].Score()), k};
+      if (incoming.size() < queue_room) {
+        incoming.push_back(entry);
+        std::push_heap(incoming.begin(), incoming.end(), above);
+        continue;
+      }
+      waiting = true;
+      if (below(incoming.front(), entry)) {  // the last of the incoming makes room
+        std::pop_heap(incoming.begin(), incoming.end(), above);
+        incoming.back() = entry;
+        std::push_heap(incoming.begin(), incoming.end(), above);
+      }
+    }
+    if (waiting) cut = incoming.front();
+    for (const Queued& entry : incoming) {
+      queued[entry.candidate] = true;
+      queue.push_back(entry);
+      std::push_heap(queue.begin(), queue.end(), below);
+    }
+  };
+  auto start_round = [&] {
     queue.clear();
     fallen.clear();
-    for (uint32_t k = 0; k < candidates.size(); ++k) {
-      if (!candidates[k].Out()) queue.push_back({FloatAbove(candidates[k].Score()), k});
-    }
-    std::make_heap(queue.begin(), queue.end(), below);
+    std::fill(queued.begin(), queued.end(), false);
+    fill_queue();
   };
   auto beaten = [&](const Fallen& entry) {
-    return (!queue.empty() && below(entry, queue.front())) || (!fallen.empty() && below(entry, fallen.front()));
+    return (!queue.empty() && below(entry, queue.front())) || (!fallen.empty() && below(entry, fallen.front())) ||
+           (waiting && below(entry, cut));
   };
   // The best candidate not longer than `room`; -1 when none. Candidates too
   // long leave the heaps.
   auto next_best = [&](int64_t room) -> int64_t {
-    while (!queue.empty() || !fallen.empty()) {
+    while (true) {
+      // What is queued never falls below the cut, set when it was queued.
+      if (queue.empty() && waiting && (fallen.empty() || below(fallen.front(), cut))) {
+        fill_queue();  // the waiting lead now
+        continue;
+      }
+      if (queue.empty() && fallen.empty()) return -1;
       uint32_t k;
       if (!queue.empty() && (fallen.empty() || !below(queue.front(), fallen.front()))) {
         std::pop_heap(queue.begin(), queue.end(), below);
@@ -270,10 +308,9 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
       }
       return k;
     }
-    return -1;
   };
 
-  fill_queue();
+  start_round();
   int64_t length = 0;
   int64_t accepted = 0;
   while (accepted <= budget.quota) {
@@ -292,7 +329,7 @@ ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const A
     result.stand_in = best;
     return result;
   }
-  fill_queue();  // the top-up may pass max_length
+  start_round();  // the top-up may pass max_length
   while (length < budget.min_length) {
     const int64_t k = next_best(INT64_MAX);
     if (k < 0) break;

@@ -6,11 +6,11 @@
 #ifndef QUILLET_SUMMARIZER_SENTENCES_PROSE_CHOICE_H_
 #define QUILLET_SUMMARIZER_SENTENCES_PROSE_CHOICE_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
-#include "summarizer/sentences/sentence.h"
+#include "summarizer/sentences/sentence_blocks.h"
 
 namespace quillet {
 
@@ -39,9 +39,12 @@ struct ProseChoice {
 // Words that are stop words (`stop_words`, may be null) or carry a function
 // tag count neither for a sentence's content nor for repetition.
 // Takes O(n log n + n * k) for n sentences and k chosen, plus the sentences
-// that share a word with a chosen one.
-ProseChoice ChooseProseSentences(const std::deque<CSentence>& sentences, const AbstractBudget& budget,
-                                           const CStopWords* stop_words);
+// that share a word with a chosen one. The best candidates wait for their
+// turn queue_room at a time (at least one), so that the choice holds 16
+// bytes a sentence and no more; the answer is the same for any room.
+inline constexpr size_t kProseQueueRoom = 4096;
+ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractBudget& budget,
+                                 const CStopWords* stop_words, size_t queue_room = kProseQueueRoom);
 
 }  // namespace quillet
 

@@ -1,8 +1,12 @@
 #include "summarizer/sentences/sentence.h"
 
+#include "summarizer/words/word.h"
 #include "summarizer/words/word_list.h"
 
 namespace quillet {
+
+// The words' sentence lists count distances in records.
+static_assert(sizeof(CSentence) == CWord::kSentenceRecordBytes);
 
 CSentence::~CSentence() = default;
 

@@ -15,7 +15,7 @@ class CSentence : public CMyStr {
  public:
   CSentence() = default;
   // Destroys the word list (entries only), then the text.
-  ~CSentence() override;
+  ~CSentence();
 
   // The word entries in text order; null when none were attached. Valid
   // until the sentence is destroyed.

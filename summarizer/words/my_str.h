@@ -1,5 +1,8 @@
 // CMyStr: an owned, NUL-terminated byte string (GBK text) with its length.
-// The base of CWord, CSentence and CHtmlTag. Not copyable; single-threaded.
+// The base of CWord, CSentence and CHtmlTag, none of which is ever used or
+// destroyed through a CMyStr pointer: no operation is virtual, so a record
+// of a large document's sentences or words carries no table pointer. Not
+// copyable; single-threaded.
 #ifndef QUILLET_SUMMARIZER_WORDS_MY_STR_H_
 #define QUILLET_SUMMARIZER_WORDS_MY_STR_H_
 
@@ -10,7 +13,7 @@ namespace quillet {
 class CMyStr {
  public:
   CMyStr() = default;
-  virtual ~CMyStr();
+  ~CMyStr();
   CMyStr(const CMyStr&) = delete;
   CMyStr& operator=(const CMyStr&) = delete;
 
@@ -18,7 +21,7 @@ class CMyStr {
   // source: the whole NUL-terminated source when n < 1, else exactly its first
   // n bytes followed by a terminator. The source may point into this string.
   // REQUIRES: n < 1, or the source has at least n readable bytes.
-  virtual void Set(const char* source, int32_t n);
+  void Set(const char* source, int32_t n);
 
   // The text; "" while empty. Valid until the next Set or destruction.
   const char* Text() const { return text_ != nullptr ? text_ : ""; }

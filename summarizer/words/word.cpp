@@ -25,10 +25,11 @@ void CWord::AddOccurrence(int32_t kind) {
 void CWord::AddSentence(CSentence* sentence) {
   if (sentenceCount_ > 0 && lastSentence_ == sentence) return;
   const uint64_t difference = reinterpret_cast<uintptr_t>(sentence) - reinterpret_cast<uintptr_t>(lastSentence_);
-  if (difference % kSentenceAlign == 0) {
-    // Records are allocated aligned: the difference in units, as an even code.
-    const uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(difference) / static_cast<int64_t>(kSentenceAlign));
-    PushCode(ZigZag(units) << 1);
+  // Forward: below any distance between two addresses of the process, and
+  // far from the wrapped differences of a step back.
+  constexpr uint64_t kForward = uint64_t{1} << 56;
+  if (difference % kSentenceRecordBytes == 0 && difference < kForward) {
+    PushCode(difference / kSentenceRecordBytes << 1);
   } else {
     PushCode(1);  // the odd code: the whole difference follows
     PushCode(ZigZag(difference));
@@ -48,7 +49,7 @@ const std::vector<CSentence*>& CWord::Sentences() const {
     if (code == 1) {
       address += UnZigZag(ReadCode(i));
     } else {
-      address += UnZigZag(code >> 1) * kSentenceAlign;
+      address += (code >> 1) * kSentenceRecordBytes;
     }
     sentences_->push_back(reinterpret_cast<CSentence*>(address));
   }

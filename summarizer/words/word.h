@@ -24,11 +24,14 @@ class CWord : public CMyStr {
   static constexpr const char* kTermTag = "/term";  // the tag of a multi-word term
 
   CWord() = default;
-  ~CWord() override = default;
+  ~CWord() = default;
 
   // A kind below kFormatBody raises that format counter (16 bits, wraps as
   // such); kFormatBody or above raises count. A negative kind is ignored.
   void AddOccurrence(int32_t kind);
+
+  // The size of a sentence record, the unit of the sentence list's distances.
+  static constexpr uint64_t kSentenceRecordBytes = 56;
 
   // Appends `sentence` unless it is already listed (by identity). Sentences are
   // registered in document order, so only the last entry needs checking.
@@ -74,11 +77,11 @@ class CWord : public CMyStr {
  private:
   char tag_[kTagBytes] = {};
   // The sentence list, kept small while the document is read: each address
-  // as its difference from the one before (zigzag, 7 bits a byte), a couple
-  // of bytes for neighbouring sentences.
-  // A difference that is a multiple of kSentenceAlign (as between records
-  // held side by side or from the allocator) is kept in those units.
-  static constexpr uint64_t kSentenceAlign = 8;
+  // as its difference from the one before, 7 bits a byte. Sentence records
+  // lie side by side in their blocks (SentenceBlocks), so a difference is
+  // mostly a whole number of records forward, kept as that number (an even
+  // code): a byte for the next 63 sentences, two for the next 8191. Any
+  // other difference follows the odd code 1, zigzagged, in bytes.
   void PushCode(uint64_t code);            // 7 bits a byte, low bits first
   uint64_t ReadCode(size_t& i) const;      // the code at byte i; i moves past it
   std::vector<uint8_t> sentenceCodes_;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ TEST(ProseChoiceTest, RepetitionScoresDownByTheLargestOverlap) {
   AddProse(doc, "Sentence C.", {doc.Word("/n", 0.5), doc.Word("/n", 0.4), doc.Word("/n", 0.2), s});
   AddProse(doc, "Sentence D.", {doc.Word("/n", 0.88)});
   AddProse(doc, "Sentence E.", {a, b, doc.Word("/n", 0.1)});
-  const std::deque<CSentence>& sentences = doc.sentences.Sentences();
+  const SentenceDeque& sentences = doc.sentences.Sentences();
 
   struct Case {
     AbstractBudget budget;
@@ -95,6 +96,47 @@ TEST(ProseChoiceTest, RepetitionScoresDownByTheLargestOverlap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quota " << c.budget.quota << ", max_length " << c.budget.max_length);
     EXPECT_EQ(ChooseProseSentences(sentences, c.budget, nullptr).chosen, c.chosen);
+  }
+}
+
+// The queue takes a few candidates at a time and the rest wait below the
+// last one queued: whatever the room, the same sentences come out. Words are
+// shared among many sentences and weigh one of four values, so scores tie
+// and fall by their overlaps while candidates wait.
+TEST(ProseChoiceTest, TheAnswerDoesNotDependOnTheQueueRoom) {
+  std::mt19937 random(7);
+  SentenceDoc doc;
+  std::vector<CWord*> pool;
+  const double weights[] = {0.0, 0.25, 0.5, 1.0};
+  for (int i = 0; i < 24; ++i) pool.push_back(doc.Word("/n", weights[random() % 4]));
+  for (int i = 0; i < 300; ++i) {
+    if (random() % 5 == 0) {
+      AddFiller(doc, "Filler " + std::to_string(i));
+      continue;
+    }
+    std::vector<CWord*> entries;
+    for (size_t n = 2 + random() % 4; entries.size() < n;) entries.push_back(pool[random() % pool.size()]);
+    entries.push_back(doc.Word("/w", 0.0));
+    std::string text = "Sentence " + std::string(random() % 30, 'x') + ".";
+    CWordList* list = new CWordList;
+    for (CWord* word : entries) list->Add(word, 0);
+    doc.sentences.AddSentence(text.data(), list);
+  }
+  const SentenceDeque& sentences = doc.sentences.Sentences();
+  const AbstractBudget budgets[] = {
+      {.quota = 3, .max_length = 1000},
+      {.quota = 40, .max_length = 600},
+      {.quota = 10, .max_length = 150, .min_length = 900},  // long top-up
+      {.quota = 300, .max_length = 100000},                 // until the overlaps leave none
+  };
+  for (const AbstractBudget& budget : budgets) {
+    SCOPED_TRACE(testing::Message() << "quota " << budget.quota << ", max_length " << budget.max_length);
+    const ProseChoice whole = ChooseProseSentences(sentences, budget, nullptr, sentences.size());
+    ASSERT_GT(whole.chosen.size(), 2u);
+    for (size_t room : {1, 2, 3, 7, 50}) {
+      SCOPED_TRACE(testing::Message() << "room " << room);
+      EXPECT_EQ(ChooseProseSentences(sentences, budget, nullptr, room).chosen, whole.chosen);
+    }
   }
 }
 

@@ -26,12 +26,18 @@ TEST(WordSentencesTest, AddressesComeBackExactly) {
     std::vector<uintptr_t> added, want;
   };
   const uintptr_t far = uintptr_t{1} << 47;
+  const uintptr_t kRecord = CWord::kSentenceRecordBytes;
   const Case cases[] = {
       {"none", {}, {}},
       {"rising, repeats dropped", {0x1000, 0x1000, 0x1030, 0x1030, 0x1030, 0x9000}, {0x1000, 0x1030, 0x9000}},
       {"falling", {0x9000, 0x1000, 0x10, 0x8}, {0x9000, 0x1000, 0x10, 0x8}},
       {"far apart both ways", {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}, {far, 0x10, far + 0x7F, UINTPTR_MAX - 0xF, 0x20}},
       {"a repeat only counts behind itself", {0x40, 0x50, 0x40}, {0x40, 0x50, 0x40}},
+      {"records side by side, far ahead and a step back",
+       {0x10000, 0x10000 + kRecord, 0x10000 + 64 * kRecord, 0x10000 + 8192 * kRecord, 0x10000 + 3 * kRecord},
+       {0x10000, 0x10000 + kRecord, 0x10000 + 64 * kRecord, 0x10000 + 8192 * kRecord, 0x10000 + 3 * kRecord}},
+      {"records from the top of memory", {UINTPTR_MAX - 2 * kRecord + 1, UINTPTR_MAX - kRecord + 1},
+       {UINTPTR_MAX - 2 * kRecord + 1, UINTPTR_MAX - kRecord + 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
