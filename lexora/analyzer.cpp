@@ -55,6 +55,8 @@ struct Analyzer::Impl {
 Analyzer::Analyzer(const Model& model) noexcept : model_(model) {}
 Analyzer::~Analyzer() = default;
 
+void Analyzer::ReleaseMemory() noexcept { impl_.reset(); }
+
 Status Analyzer::Analyse(std::string_view text, std::vector<Token>* tokens) {
   try {
     if (impl_ == nullptr) impl_ = std::make_unique<Impl>(model_.impl_->model);

@@ -19,6 +19,12 @@ void ReleasePages(char* begin, char* end) {
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
+void MapLargeBlocksApart() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void ReleaseFreeHeap() {
 #if defined(__GLIBC__)
   malloc_trim(0);

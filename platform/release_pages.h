@@ -19,6 +19,13 @@ void ReleasePages(char* begin, char* end);
 // loop. Thread-safe; does nothing where the C library cannot do it.
 void ReleaseFreeHeap();
 
+// Makes every block from 128 KB on a mapping of its own, given back when it
+// is freed, for the rest of the process. The C library otherwise raises
+// that threshold once a large block is freed, and the short-lived lists of a
+// large document's later stages then leave their pages inside the heap. For
+// a program's start; does nothing where the C library cannot do it.
+void MapLargeBlocksApart();
+
 }  // namespace quillet
 
 #endif  // QUILLET_PLATFORM_RELEASE_PAGES_H_

@@ -76,6 +76,11 @@ class LEXORA_EXPORT Analyzer {
   Status Analyse(std::string_view text, std::vector<Token>* tokens);
   Status Analyse(std::string_view text, std::vector<OwnedToken>* tokens);
 
+  // Frees the working state, which the next Analyse makes anew: for a caller
+  // done with a large text that goes on with other work. Tokens of the last
+  // call become invalid.
+  void ReleaseMemory() noexcept;
+
  private:
   struct Impl;
 

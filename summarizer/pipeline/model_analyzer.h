@@ -22,6 +22,11 @@ class ModelAnalyzer : public WordAnalyzer {
   // Throws std::bad_alloc when the analysis runs out of memory.
   void Run(char* text) override;
   const char* GetNextRet(int16_t* tag, int32_t* value) override;
+  void ReleaseWorkingMemory() override {
+    std::vector<lexora::Token>().swap(tokens_);
+    next_ = 0;
+    analyzer_.ReleaseMemory();
+  }
 
   using ResultString = char[240];  // as the library's result string
 

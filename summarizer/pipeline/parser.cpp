@@ -11,10 +11,11 @@ namespace quillet {
 namespace {
 
 constexpr const char* kInputPath = "c:\\MyHtmlFile.htm";
-// From this many sentences on, the free pages that the term search leaves
-// inside the heap go back to the system (up to a tenth of the memory of a
-// 50 MB document).
-constexpr size_t kSentencesToReleaseHeap = size_t{1} << 16;
+// From this many sentences on, memory that the rest of the summary does not
+// need goes back as soon as it can: the analyzer's working state after the
+// reading, and the free pages that the term search leaves inside the heap
+// (each up to a twentieth of the memory of a 50 MB document).
+constexpr size_t kSentencesToRelease = size_t{1} << 16;
 
 // Candidates, then admitted and weighted keywords, in the order the later
 // stages rely on (tags are split before anything reads them).
@@ -23,7 +24,7 @@ void FindKeywords(CReadFile& doc, bool default_mode) {
   doc.Words().CollectWords(&doc.Keywords1(), 0);
   doc.Keywords1().BuildTerms(&doc.Words());
   // The search decodes the sentence list of each head word and drops it.
-  if (doc.Sentences().Size() >= kSentencesToReleaseHeap) ReleaseFreeHeap();
+  if (doc.Sentences().Size() >= kSentencesToRelease) ReleaseFreeHeap();
   doc.Keywords2().SetMinimumCount(doc.Keywords1().MinimumCount());
   doc.Words().CollectAccepted(&doc.Keywords2());
   if (default_mode) doc.Keywords2().AddPhrases(&doc.Words(), doc.Sentences());
@@ -56,6 +57,7 @@ void SummarizeBytes(CReadFile& doc, std::string bytes, DocType type, SummaryMode
     doc.SetSpaceAfterReference(mode == SummaryMode::kDefault);
     doc.ReadDocument(bytes.data(), type, /*release_read=*/true);
     std::string().swap(bytes);  // the sentences hold what the summary needs
+    if (doc.Sentences().Size() >= kSentencesToRelease) doc.Segmenter().ReleaseWorkingMemory();
   }
   doc.Keywords1().SetTermSearch(mode == SummaryMode::kDefault);
   const bool default_mode = mode == SummaryMode::kDefault;

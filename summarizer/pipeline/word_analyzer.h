@@ -21,6 +21,10 @@ class WordAnalyzer {
   // RETURNS: the next "word/tag" result or null; valid until the next call.
   // Sets *tag and *value when not null.
   virtual const char* GetNextRet(int16_t* tag, int32_t* value) = 0;
+  // Frees the working memory of the last analysis where the analyzer keeps
+  // its own (the next Run makes it anew); the results not yet handed out are
+  // dropped. For a caller done with a large text.
+  virtual void ReleaseWorkingMemory() {}
 };
 
 }  // namespace quillet

@@ -63,7 +63,7 @@ namespace {
 // near its start: what lies further behind than this is never read again.
 constexpr ptrdiff_t kKeptBehind = ptrdiff_t{1} << 20;
 // Memory is given back in steps of this many bytes read.
-constexpr ptrdiff_t kReleaseStep = ptrdiff_t{4} << 20;
+constexpr ptrdiff_t kReleaseStep = ptrdiff_t{1} << 20;
 
 }  // namespace
 

@@ -47,17 +47,22 @@ bool IsHeading(const CWordList& words) {
 }
 
 // A sentence's part in the choice, kept for each sentence by its position
-// (most sentences are candidates).
+// (most sentences are candidates). Its exact score is worked out again from
+// its words when it is needed (few are); the bound is enough for the rest.
 struct Candidate {
   static constexpr float kOut = 2.0f;
-  double base = 0.0;      // relevance and place, before redundancy
+  // Relevance and place, before redundancy, rounded up to a float (the sum
+  // of the keyword weights, rounded up, until `top` is known).
+  float base_bound = 0.0f;
   float norm = 0.0f;      // square root of the number of content words
   float overlap = kOut;   // largest cosine with a chosen sentence; kOut once chosen, or for no candidate
   bool Out() const { return overlap == kOut; }
-  double Score() const { return base - kRepeatWeight * overlap; }
+  // Not below the score: every step rounds as the exact score's does, from
+  // a value not below its own.
+  double ScoreBound() const { return static_cast<double>(base_bound) - kRepeatWeight * overlap; }
 };
-// 16 bytes: one for each sentence of a large document.
-static_assert(sizeof(Candidate) == 16);
+// 12 bytes: one for each sentence of a large document.
+static_assert(sizeof(Candidate) == 12);
 
 // A candidate waiting to be chosen, by a bound of its score: in the queue,
 // which starts with every candidate, a float (8 bytes a candidate); set
@@ -156,6 +161,14 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
   std::vector<Candidate> candidates(sentences.size());
   uint32_t count = 0;
   std::vector<const CWord*> content;
+  // The sum of the weights of a sentence's keywords, each once.
+  auto keyword_sum = [&](const CWordList& words) {
+    ContentWords(words, is_content, &content);
+    double sum = 0.0;
+    for (const CWord* w : content) sum += std::max(w->weight, 0.0);
+    return sum;
+  };
+  double top = 0.0;
   for (int pass = 0; pass < 2 && count == 0; ++pass) {
     for (uint32_t i = 0; i < sentences.size(); ++i) {
       const CSentence& s = sentences[i];
@@ -164,26 +177,24 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
       if (IsBoilerplate(s.Text())) continue;
       const std::string_view text(s.Text(), static_cast<size_t>(s.Length()));
       if (pass == 0 && (s.InCodeMarkup() || ReadsAsCode(text) || IsHeading(*words))) continue;
-      ContentWords(*words, is_content, &content);
+      const double sum = keyword_sum(*words);
       Candidate& c = candidates[i];
-      for (const CWord* w : content) c.base += std::max(w->weight, 0.0);  // each keyword once
+      c.base_bound = FloatAbove(sum);
       c.norm = std::sqrt(static_cast<float>(content.size()));
       c.overlap = 0.0f;
+      top = std::max(top, sum);
       ++count;
     }
   }
   ProseChoice result;
   if (count == 0) return result;
-  double top = 0.0;
-  for (const Candidate& c : candidates) {
-    if (!c.Out()) top = std::max(top, c.base);
-  }
+  auto base = [&](uint32_t i, double sum) { return (top > 0 ? sum / top : 0.0) + kPlaceWeight / (1.0 + i); };
   for (uint32_t i = 0; i < candidates.size(); ++i) {
     Candidate& c = candidates[i];
-    if (c.Out()) continue;
-    const double relevance = top > 0 ? c.base / top : 0.0;
-    c.base = relevance + kPlaceWeight / (1.0 + i);
+    if (!c.Out()) c.base_bound = FloatAbove(base(i, c.base_bound));
   }
+  auto exact_base = [&](uint32_t i) { return base(i, keyword_sum(*sentences[i].Words())); };
+  auto score = [&](uint32_t i) { return exact_base(i) - kRepeatWeight * candidates[i].overlap; };
 
   // A chosen sentence raises the overlap of the candidates that share its
   // words, found through each word's own sentence list, by their addresses
@@ -248,7 +259,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
     waiting = false;
     for (uint32_t k = 0; k < candidates.size(); ++k) {
       if (candidates[k].Out() || queued[k]) continue;
-      const Queued entry{FloatAbove(candidates[k].Score()), k};
+      const Queued entry{FloatAbove(candidates[k].ScoreBound()), k};
       if (incoming.size() < queue_room) {
         incoming.push_back(entry);
         std::push_heap(incoming.begin(), incoming.end(), above);
@@ -300,7 +311,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
       }
       const Candidate& c = candidates[k];
       if (c.Out() || c.overlap >= kRepeatCut || sentences[k].Length() > room) continue;
-      const Fallen fresh{c.Score(), k};
+      const Fallen fresh{score(k), k};
       if (beaten(fresh)) {
         fallen.push_back(fresh);
         std::push_heap(fallen.begin(), fallen.end(), below);
@@ -323,8 +334,15 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
   if (accepted == 0) {  // nothing fits: the best candidate stands in (none chosen: all are in)
     uint32_t best = 0;
     while (candidates[best].Out()) ++best;
+    double best_base = exact_base(best);
     for (uint32_t k = best + 1; k < candidates.size(); ++k) {
-      if (!candidates[k].Out() && candidates[k].base > candidates[best].base) best = k;
+      // A bound below the best base cannot pass it.
+      if (candidates[k].Out() || static_cast<double>(candidates[k].base_bound) < best_base) continue;
+      const double b = exact_base(k);
+      if (b > best_base) {
+        best = k;
+        best_base = b;
+      }
     }
     result.stand_in = best;
     return result;

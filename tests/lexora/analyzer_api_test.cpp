@@ -191,6 +191,22 @@ TEST_F(AnalyzerApiTest, RecurringPiecesAnswerAsFreshOnes) {
   EXPECT_EQ(t, tokens.size());
 }
 
+// An analyzer that gave back its working state, before its first call or
+// after one, answers as a fresh one does.
+TEST_F(AnalyzerApiTest, ReleasedMemoryIsMadeAnew) {
+  const std::string text = "\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1 Running 2024\xC4\xEA \xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1";
+  Analyzer fresh(*model_);
+  std::vector<Token> tokens;
+  const std::string want = ApiItems(fresh, text, &tokens);
+  ASSERT_FALSE(want.empty());
+  Analyzer analyzer(*model_);
+  analyzer.ReleaseMemory();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ApiItems(analyzer, text, &tokens), want) << "round " << round;
+    analyzer.ReleaseMemory();
+  }
+}
+
 TEST_F(AnalyzerApiTest, OwnedTokensEqualTheViews) {
   Analyzer analyzer(*model_);
   std::vector<Token> views;

@@ -58,6 +58,25 @@ TEST_F(SummarizerApi, GoldenSummaryFilesFromMemory) {
   }
 }
 
+// A document of many sentences makes the summarizer give back the memory
+// of its reading and of its term search; the golden documents after it, in
+// both modes, come out as from a summarizer that never read it.
+TEST_F(SummarizerApi, ALargeDocumentLeavesNothingBehind) {
+  std::string large;
+  const char* parts[] = {"\xD6\xD0\xB9\xFA\xBE\xAD\xBC\xC3\xA1\xA3", "Growth slows\xA1\xA3", "\xC8\xCB\xC3\xF1\xA3\xA1"};
+  for (int i = 0; i < 70000; ++i) large += parts[i % 3];
+  api::Summarizer fresh(model_);
+  api::Summarizer reused(model_);
+  api::Summary summary;
+  ASSERT_TRUE(reused.Summarize(large, api::DocumentType::kText, {}, &summary).ok());
+  for (const std::string& name : GoldenDocuments()) {
+    for (bool terms : {false, true}) {
+      EXPECT_EQ(Summarize(reused, name, terms).FileBytes(), Summarize(fresh, name, terms).FileBytes())
+          << name << (terms ? ", terms" : "");
+    }
+  }
+}
+
 // The structured parts say what the blocks hold: each keyword's entry with
 // its weight printed to six places, the abstract's sentences back to back,
 // the title after its heading; terms appear only when asked for.
