@@ -243,7 +243,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
   // then; never in both. The queue takes the queue_room candidates that lead
   // the others not queued yet; those wait, all below `cut` (the last of the
   // queued), until the queue is empty and the fallen are below it, and then
-  // the next queue_room of them are queued.
+  // the next of them are queued (see fill_queue).
   auto below = [](const auto& a, const auto& b) {
     return a.bound < b.bound || (a.bound == b.bound && a.candidate > b.candidate);
   };
@@ -254,13 +254,22 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
   Queued cut{};
   std::vector<Queued> incoming;  // the next to queue, the last of them first
   auto above = [&](const Queued& a, const Queued& b) { return below(b, a); };
-  auto fill_queue = [&] {
+  size_t room_now = queue_room;
+  // Queues the next room_now candidates not longer than `room`; the longer
+  // ones are passed over for the rest of the round (room only shrinks in a
+  // round). Each fill in a round takes twice as many as the last, so that
+  // few fills read through all the candidates.
+  auto fill_queue = [&](int64_t room) {
     incoming.clear();
     waiting = false;
     for (uint32_t k = 0; k < candidates.size(); ++k) {
       if (candidates[k].Out() || queued[k]) continue;
+      if (sentences[k].Length() > room) {
+        queued[k] = true;
+        continue;
+      }
       const Queued entry{FloatAbove(candidates[k].ScoreBound()), k};
-      if (incoming.size() < queue_room) {
+      if (incoming.size() < room_now) {
         incoming.push_back(entry);
         std::push_heap(incoming.begin(), incoming.end(), above);
         continue;
@@ -278,12 +287,14 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
       queue.push_back(entry);
       std::push_heap(queue.begin(), queue.end(), below);
     }
+    room_now *= 2;
   };
-  auto start_round = [&] {
+  auto start_round = [&](int64_t room) {
     queue.clear();
     fallen.clear();
     std::fill(queued.begin(), queued.end(), false);
-    fill_queue();
+    room_now = queue_room;
+    fill_queue(room);
   };
   auto beaten = [&](const Fallen& entry) {
     return (!queue.empty() && below(entry, queue.front())) || (!fallen.empty() && below(entry, fallen.front())) ||
@@ -295,7 +306,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
     while (true) {
       // What is queued never falls below the cut, set when it was queued.
       if (queue.empty() && waiting && (fallen.empty() || below(fallen.front(), cut))) {
-        fill_queue();  // the waiting lead now
+        fill_queue(room);  // the waiting lead now
         continue;
       }
       if (queue.empty() && fallen.empty()) return -1;
@@ -321,7 +332,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
     }
   };
 
-  start_round();
+  start_round(budget.max_length);
   int64_t length = 0;
   int64_t accepted = 0;
   while (accepted <= budget.quota) {
@@ -347,7 +358,7 @@ ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractB
     result.stand_in = best;
     return result;
   }
-  start_round();  // the top-up may pass max_length
+  start_round(INT64_MAX);  // the top-up may pass max_length
   while (length < budget.min_length) {
     const int64_t k = next_best(INT64_MAX);
     if (k < 0) break;

@@ -39,9 +39,9 @@ struct ProseChoice {
 // Words that are stop words (`stop_words`, may be null) or carry a function
 // tag count neither for a sentence's content nor for repetition.
 // Takes O(n log n + n * k) for n sentences and k chosen, plus the sentences
-// that share a word with a chosen one. The best candidates wait for their
-// turn queue_room at a time (at least one), so that the choice holds 16
-// bytes a sentence and no more; the answer is the same for any room.
+// that share a word with a chosen one. The best candidates are queued
+// queue_room at first (at least one), so that the choice holds about 12
+// bytes a sentence; the answer is the same for any room.
 inline constexpr size_t kProseQueueRoom = 4096;
 ProseChoice ChooseProseSentences(const SentenceDeque& sentences, const AbstractBudget& budget,
                                  const CStopWords* stop_words, size_t queue_room = kProseQueueRoom);
