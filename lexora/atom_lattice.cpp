@@ -51,11 +51,38 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
-                     LogCountMemo& log_count, WordLattice& lattice) {
+                     LogCountMemo& log_count, PrefixMemo& memo, WordLattice& lattice) {
   lattice.Clear();
+  memo.UseFor(dictionary);
+  // FindPrefix, and GetTags when its entry is the word itself, as much as
+  // the lattice needs of them.
+  TagFreq tags[kMaxWordTags];
+  auto look_up = [&](const char* text, size_t length, PrefixWalk& walk) {
+    const PrefixLookup found = dictionary.LookUpLonger(text, length, walk, tags, kMaxWordTags);
+    PrefixMemo::Answer answer;
+    answer.found = found.entry != nullptr;
+    answer.is_word = found.is_word;
+    if (found.is_word) {
+      const int n = found.tag_count;
+      int64_t total = 0;
+      for (int t = 0; t < n; ++t) total += tags[t].frequency;
+      answer.cost = UnknownWordCost() - log_count(total);
+      answer.tag = n == 1 ? tags[0].tag : 0;
+      answer.entry_ref = found.entry_ref;
+    }
+    answer.low = walk.low;
+    return answer;
+  };
   const int count = atoms.count();
   char word[kMaxWordBytes + 1];
-  TagFreq tags[kMaxWordTags];
+  // The word's memo key (PrefixMemo::Key), kept as it grows: read back from
+  // word, just written byte by byte, it would wait for those writes.
+  uint64_t key = 0;
+  auto add_to_key = [&key](std::string_view bytes, size_t at) {
+    for (size_t b = 0; b < bytes.size() && at + b < PrefixMemo::kLongest; ++b) {
+      key |= uint64_t{static_cast<unsigned char>(bytes[b])} << (8 * (at + b));
+    }
+  };
   for (int i = 0; i < count; ++i) {
     // The atom edge of i goes in before the words from i, which may replace
     // it; every other edge into a vertex arrives in ascending start order, so
@@ -70,20 +97,30 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       std::memcpy(word, first.data(), length);
     }
     word[length] = '\0';
+    key = 0;
+    add_to_key(first, 0);
     PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
-      // FindPrefix, and GetTags when its entry is the word itself; each word
-      // extends the one before it.
-      const PrefixLookup found = dictionary.LookUpLonger(word, length, walk, tags, kMaxWordTags);
-      if (found.entry == nullptr) break;
-      if (found.is_word) {
+      // Each word extends the one before it.
+      PrefixMemo::Answer answer;
+      if (length >= PrefixMemo::kShortest && length <= PrefixMemo::kLongest) {
+        if (const PrefixMemo::Answer* kept = memo.Find(key, length); kept != nullptr) {
+          answer = *kept;
+          // A text found lies in the bucket of its first two bytes.
+          const int bucket = static_cast<int>((key & 0xFF) - 0x40) * 192 + static_cast<int>((key >> 8 & 0xFF) - 0x40);
+          walk = PrefixWalk{bucket, answer.low};
+        } else {
+          answer = look_up(word, length, walk);
+          memo.Keep(key, length, answer);
+        }
+      } else {
+        answer = look_up(word, length, walk);
+      }
+      if (!answer.found) break;
+      if (answer.is_word) {
         if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
-        const int n = found.tag_count;
-        int64_t total = 0;
-        for (int t = 0; t < n; ++t) total += tags[t].frequency;
-        lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j),
-                        UnknownWordCost() - log_count(total), n == 1 ? tags[0].tag : 0,
-                        found.entry_ref);
+        lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
+                        answer.entry_ref);
       }
       if (j < count) {
         const std::string_view next = atoms.Atom(j);
@@ -91,8 +128,14 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
         if (next.size() == 2) {  // most atoms are one Chinese character
           word[length] = next[0];
           word[length + 1] = next[1];
+          if (length + 2 <= PrefixMemo::kLongest) {
+            key |= (uint64_t{static_cast<unsigned char>(next[0])} |
+                    uint64_t{static_cast<unsigned char>(next[1])} << 8)
+                   << (8 * length);
+          }
         } else {
           std::memcpy(word + length, next.data(), next.size());
+          add_to_key(next, length);
         }
         length += next.size();
         word[length] = '\0';

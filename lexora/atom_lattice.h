@@ -7,6 +7,7 @@
 #include "lexora/costs.h"
 #include "lexora/dictionary.h"
 #include "lexora/lattice.h"
+#include "lexora/prefix_memo.h"
 
 namespace quillet {
 
@@ -14,9 +15,10 @@ namespace quillet {
 // atom while FindPrefix reports an entry; words longer than kMaxWordBytes
 // are never tried. After a number, 年 or 月 followed by one of 末内中底前间初
 // is not a word, and nothing longer from that atom is tried.
-// log_count is the caller's working state for the word costs.
+// log_count and memo are the caller's working state for the word costs and
+// the look-ups.
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
-                     LogCountMemo& log_count, WordLattice& lattice);
+                     LogCountMemo& log_count, PrefixMemo& memo, WordLattice& lattice);
 
 }  // namespace quillet
 

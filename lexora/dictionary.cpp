@@ -167,10 +167,11 @@ int BucketIndex(const char* word) {
   return (b0 - 0x40) * 192 + (b1 - 0x40);
 }
 
-LexDictionary::LexDictionary() = default;
+LexDictionary::LexDictionary() : identity_(std::make_shared<char>()) {}
 LexDictionary::~LexDictionary() = default;
 
 void LexDictionary::Clear() {
+  identity_ = std::make_shared<char>();
   bucket_count_ = 0;
   buckets_.clear();
   buckets_.shrink_to_fit();
@@ -383,6 +384,7 @@ AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, in
     return AddResult::kExists;
   }
 
+  std::shared_ptr<const void> identity = std::make_shared<char>();  // before anything changes
   const size_t length = std::strlen(rest);
   std::unique_ptr<char[]> block(new char[sizeof(AddedEntry) + length + 1]);
   auto* added = new (block.get()) AddedEntry{nullptr, WordEntry{}};
@@ -404,6 +406,7 @@ AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, in
   // Only a bucket's own text, or a first entry where it had none, changes
   // the look-up of its own text.
   if (rest[0] == '\0' || bucket.count == 0) SetHead(index);
+  identity_ = std::move(identity);
   return AddResult::kAdded;
 }
 

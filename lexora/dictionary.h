@@ -151,6 +151,11 @@ class LexDictionary {
   int32_t DocFreqAt(const char* word, int32_t tag, int32_t entry_ref) const;
 
   int32_t bucket_count() const { return bucket_count_; }
+  // Stands for the dictionary's content: made anew by every change (Load,
+  // Add), so that working state kept for one content can tell it is stale.
+  // A holder of the shared one keeps its address from being taken again.
+  const void* Identity() const { return identity_.get(); }
+  std::shared_ptr<const void> SharedIdentity() const { return identity_; }
   // Bytes held by the dictionary's storage (for the benchmarks).
   size_t MemoryUsage() const;
 
@@ -221,6 +226,7 @@ class LexDictionary {
   std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
   std::vector<Head> heads_;  // by bucket index
   std::vector<TagFreq> head_tags_;
+  std::shared_ptr<const void> identity_;
 };
 
 inline PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,

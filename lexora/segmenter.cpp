@@ -22,7 +22,7 @@ Segmenter::~Segmenter() = default;
 void Segmenter::BuildAtomLattice(const char* piece, const LexDictionary& dictionary) {
   SplitAtoms(piece, *table_);
   spans_.Assign(*table_, kMaxSegmentedAtoms);
-  FillAtomLattice(spans_, dictionary, log_count_, atom_lattice_);
+  FillAtomLattice(spans_, dictionary, log_count_, prefix_memo_, atom_lattice_);
   candidate_count_ = 0;
   settled_ = false;
 }

@@ -14,6 +14,7 @@
 #include "lexora/dictionary.h"
 #include "lexora/lattice.h"
 #include "lexora/path_finder.h"
+#include "lexora/prefix_memo.h"
 #include "lexora/word_item.h"
 #include "lexora/zeroed_block.h"
 
@@ -26,9 +27,11 @@ namespace quillet {
 inline constexpr int kMaxSegmentedAtoms = kMaxResultWords;
 static_assert(kMaxSegmentedAtoms + 2 <= kMaxPathEntries);
 
-// Owns the atom table, both lattices, the path lists and kMaxPaths candidate
-// results, all sized once and rewound for every piece. Borrows the
-// dictionary for the length of BuildAtomLattice. Not thread-safe.
+// Owns the atom table, both lattices, the path lists, kMaxPaths candidate
+// results and the memory of look-ups (PrefixMemo), all sized once and
+// rewound for every piece (the memory is kept across pieces while the
+// dictionary stays as it was). Borrows the dictionary for the length of
+// BuildAtomLattice. Not thread-safe.
 class Segmenter {
  public:
   Segmenter();
@@ -68,6 +71,7 @@ class Segmenter {
   int candidate_count_ = 0;
   bool settled_ = false;  // the first pass's candidate is final
   LogCountMemo log_count_;
+  PrefixMemo prefix_memo_;
 };
 
 }  // namespace quillet

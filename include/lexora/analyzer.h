@@ -3,7 +3,8 @@
 // functions Run and GetNextRet give them, plus where each word lies in the
 // text.
 // An Analyzer holds the working state of one call (atoms, lattices, paths,
-// candidates, results; a few MB, made at its first call and reused). It is
+// candidates, results, and the dictionary's answers for recent short texts;
+// a few MB, made at its first call and reused). It is
 // not thread-safe: use one per thread. Analyzers on any number of threads may
 // share one Model. An Analyzer borrows its Model, which must outlive it.
 // Calls report running out of memory as a Status and never throw.

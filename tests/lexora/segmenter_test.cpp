@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lexora/pos_tag.h"
@@ -179,6 +184,108 @@ TEST_F(SegmenterTest, LongPiecesStopAtTheAtomLimit) {
   Segment(std::string(1500, '#'));
   ASSERT_EQ(segmenter_.candidate_count(), 1);
   EXPECT_EQ(segmenter_.candidate(0).count, kMaxSegmentedAtoms);
+}
+
+// The word edges of a piece's atom lattice (start, end, tag, entry, cost),
+// asked of the dictionary text by text: those of one atom stand in place of
+// the atom's edge. No word here begins with 年 or 月, so the rule for 年底 and
+// the like after a number never applies.
+using Edge = std::tuple<uint32_t, uint32_t, int, int32_t, double>;
+std::vector<Edge> WordEdges(const AtomSpans& atoms, const LexDictionary& dictionary) {
+  std::vector<Edge> out;
+  TagFreq tags[kMaxWordTags];
+  for (int i = 0; i < atoms.count(); ++i) {
+    for (int j = i + 1; j <= atoms.count(); ++j) {
+      const std::string word(atoms.Text(i, j));
+      if (word.size() > static_cast<size_t>(kMaxWordBytes)) break;
+      const PrefixLookup found = dictionary.LookUpPrefix(word.c_str(), tags, kMaxWordTags);
+      if (found.entry == nullptr) break;
+      if (!found.is_word) continue;
+      int64_t total = 0;
+      for (int t = 0; t < found.tag_count; ++t) total += tags[t].frequency;
+      out.emplace_back(i, j, found.tag_count == 1 ? tags[0].tag : 0, found.entry_ref,
+                       UnknownWordCost() - LogCount(total));
+    }
+  }
+  return out;
+}
+// The same edges of the lattice itself.
+std::vector<Edge> WordEdges(const WordLattice& lattice, const std::vector<Edge>& one_atom_words) {
+  std::vector<Edge> out;
+  for (const Edge& e : one_atom_words) {
+    double cost;
+    int32_t tag, entry;
+    if (std::get<1>(e) == std::get<0>(e) + 1 && lattice.GetEdge(std::get<0>(e), std::get<1>(e), &cost, &tag, &entry)) {
+      out.emplace_back(std::get<0>(e), std::get<1>(e), tag, entry, cost);
+    }
+  }
+  for (uint32_t v = 0; v <= lattice.max_end(); ++v) {
+    for (const InEdge& e : lattice.EdgesInto(v)) {
+      if (v > e.start + 1u) out.emplace_back(e.start, v, e.tag, e.entry_ref, e.cost);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A segmenter keeps what the dictionary said of the short texts it met: one
+// that met thousands of pieces still builds each lattice's words as the
+// dictionary gives them. The pieces mix words, characters, digits and
+// letters, so that texts of two to four characters crowd the memory's
+// places, and words and their beginnings come back in every context.
+TEST(SegmenterMemoryTest, AWarmSegmenterBuildsTheDictionarysWords) {
+  LexDictionary dictionary;
+  const std::string data = testing::GoldenDir() + "/data/";
+  ASSERT_TRUE(dictionary.Load(data + "DoZezu.dic"));
+  dictionary.LoadAdditions(data + "Modify.txt");
+  const char* const fragments[] = {
+      REN, MIN, SAN, SHI, REN MIN, "\xD6\xD0\xB9\xFA" /* 中国 */, "\xBE\xAD\xBC\xC3" /* 经济 */,
+      "\xB7\xA2\xD5\xB9" /* 发展 */, "\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE" /* 有限公司 */,
+      "\xCA\xD0\xB3\xA1" /* 市场 */, "\xB4\xF3\xD1\xA7" /* 大学 */, "\xC9\xFA" /* 生 */,
+      "\xD6\xD0" /* 中 */, "\xB9\xFA" /* 国 */, "\xB5\xC4" /* 的 */, "\xD3\xD0" /* 有 */, "\xB4\xF3" /* 大 */,
+      "\xD5\xFE\xB8\xAE" /* 政府 */, "\xB9\xA4\xD7\xF7" /* 工作 */, "\xBF\xC6\xBC\xBC" /* 科技 */,
+      "a", "Q", "7", "%", W3, "\xA3\xE1" /* ａ */, DASH};
+  std::mt19937 random(5);
+  Segmenter segmenter;
+  for (int p = 0; p < 3000; ++p) {
+    std::string piece = MARKER;
+    for (int n = 2 + static_cast<int>(random() % 30); n > 0; --n) piece += fragments[random() % std::size(fragments)];
+    segmenter.BuildAtomLattice(piece.c_str(), dictionary);
+    if (p % 3 != 2) continue;  // the others only fill the memory
+    std::vector<Edge> want = WordEdges(segmenter.atoms(), dictionary);
+    std::sort(want.begin(), want.end());
+    ASSERT_TRUE(WordEdges(segmenter.atom_lattice(), want) == want) << "piece " << p;
+  }
+}
+
+// What a segmenter kept for one dictionary is never the answer of another,
+// nor of the same one once changed, even one made where the first one was.
+TEST(SegmenterMemoryTest, AnotherDictionaryIsAskedAfresh) {
+  testing::TempDrive drive;
+  drive.WriteData("words.dic", testing::DictionaryBytes({{REN MIN, "n", 500, 0}, {REN, "n", 50, 0}}));
+  drive.WriteData("chars.dic", testing::DictionaryBytes({{REN, "n", 50, 0}, {MIN, "n", 50, 0}}));
+  Segmenter segmenter;
+  auto edge = [&](const LexDictionary& dictionary, double* cost, int32_t* tag) {
+    segmenter.BuildAtomLattice(MARKER REN MIN, dictionary);
+    return segmenter.atom_lattice().GetEdge(1, 3, cost, tag);  // 人民
+  };
+  std::optional<LexDictionary> dictionary;
+  dictionary.emplace();
+  ASSERT_TRUE(dictionary->Load(drive.DataFolder() + "words.dic"));
+  double cost = 0;
+  int32_t tag = 0;
+  ASSERT_TRUE(edge(*dictionary, &cost, &tag));
+  EXPECT_EQ(tag, kTagNoun);
+  const double one_tag = cost;
+  // A second tag: the word keeps no lone tag, and weighs both.
+  ASSERT_EQ(dictionary->Add(REN MIN, kTagVerb, 500, 0), AddResult::kAdded);
+  ASSERT_TRUE(edge(*dictionary, &cost, &tag));
+  EXPECT_EQ(tag, 0);
+  EXPECT_LT(cost, one_tag);
+  // Another dictionary in the same place, without the word.
+  dictionary.emplace();
+  ASSERT_TRUE(dictionary->Load(drive.DataFolder() + "chars.dic"));
+  EXPECT_FALSE(edge(*dictionary, &cost, &tag));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/release_pages.h"
 #include "quillet/fixed_paths.h"
 #include "tools/quillet/data_model.h"
 #include "tools/quillet/registration.h"
@@ -201,7 +200,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quillet::MapLargeBlocksApart();  // a large document's peak memory stays lower
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <nlohmann/json.hpp>
 
+#include "platform/release_pages.h"
 #include "quillet/summarizer.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
@@ -98,6 +99,7 @@ class DocumentSummarizer {
 }  // namespace
 
 int RunSummarize(const SummarizeOptions& options, std::shared_ptr<const api::Model> model) {
+  MapLargeBlocksApart();  // a large document's peak memory stays lower
   if (options.jsonl) return RunSummarizeRecords(options, std::move(model));
   OutputTarget out(options.output);
   if (!out.Open()) {
