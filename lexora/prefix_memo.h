@@ -1,5 +1,5 @@
 // PrefixMemo: what the atom lattice last learnt from the dictionary for a
-// text of two to four two-byte characters (4 to 8 bytes): whether the text
+// text of 2 to 8 bytes (one to four two-byte characters): whether the text
 // begins a word, whether it is one, the word's edge cost and lone tag, and
 // where its walk stands. Chinese text asks for the same short texts again
 // and again; a look-up found here costs a few steps instead of a search.
@@ -22,7 +22,7 @@ namespace quillet {
 
 class PrefixMemo {
  public:
-  static constexpr size_t kShortest = 4;  // bytes of a text kept
+  static constexpr size_t kShortest = 2;  // bytes of a text kept
   static constexpr size_t kLongest = 8;
 
   struct Answer {
