@@ -75,8 +75,8 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
   };
   const int count = atoms.count();
   char word[kMaxWordBytes + 1];
-  // The word's memo key (PrefixMemo::Key), kept as it grows: read back from
-  // word, just written byte by byte, it would wait for those writes.
+  // The word's memo key (see PrefixMemo::Find), kept as the word grows: read
+  // back from word, just written byte by byte, it would wait on those writes.
   uint64_t key = 0;
   auto add_to_key = [&key](std::string_view bytes, size_t at) {
     for (size_t b = 0; b < bytes.size() && at + b < PrefixMemo::kLongest; ++b) {

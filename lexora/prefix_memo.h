@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "lexora/dictionary.h"
@@ -41,15 +40,9 @@ class PrefixMemo {
     if (dictionary.Identity() != identity_.get()) Forget(dictionary);
   }
 
-  // A text's key: its bytes, the first in the lowest, zero past its length.
-  // REQUIRES: kShortest <= length <= kLongest.
-  static uint64_t Key(const char* text, size_t length) {
-    uint64_t key = 0;
-    std::memcpy(&key, text, length);
-    return key;
-  }
-
-  // The answer kept for the text of `length` bytes and `key`, or null.
+  // The answer kept for the text of `length` bytes (kShortest to kLongest)
+  // and `key`, or null. A text's key is its bytes, the first in the lowest
+  // byte, and zero past its length.
   const Answer* Find(uint64_t key, size_t length) const {
     const Slot& slot = slots_[SlotOf(key, length)];
     return slot.length == length && slot.key == key ? &slot : nullptr;
