@@ -6,7 +6,11 @@ samples/water.htm) and the ones below, drawn into paragraphs of three to eight
 sentences in a seeded random order, with their ASCII numbers redrawn, so that the
 text varies over its whole length and is the same on every run with one seed.
 
-  bench/lexora/news_text.py OUT [--megabytes 2] [--seed 17]
+Most of its short pieces (the stretches between marks) occur more than once, and the
+analyzer remembers the pieces it has analysed. With --distinct every piece is closed by a
+number of its own, so that no piece recurs, as in most real text: quote both.
+
+  bench/lexora/news_text.py OUT [--megabytes 2] [--seed 17] [--distinct]
 """
 import argparse
 import html
@@ -91,14 +95,34 @@ def news_text(target_bytes, seed=17):
     return paragraphs_text(target_bytes, paragraph)
 
 
+PIECE_MARKS = "，。！？；：、\n"
+
+
+def distinct_pieces(text):
+    """The text with a number of its own (1, 2, 3, ...) closing every piece between marks."""
+    count = 0
+
+    def numbered(match):
+        nonlocal count
+        count += 1
+        return match.group() + str(count)
+
+    return re.sub("[^" + PIECE_MARKS + "]+", numbered, text)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out")
     parser.add_argument("--megabytes", type=float, default=2.0)
     parser.add_argument("--seed", type=int, default=17)
+    parser.add_argument("--distinct", action="store_true", help="no piece occurs twice")
     opts = parser.parse_args()
+    text = news_text(int(opts.megabytes * 1e6), opts.seed)
+    if opts.distinct:
+        # Numbers lengthen the text: cut the source so that the result is about as long.
+        text = distinct_pieces(text[: len(text) * 12 // 13])
     with open(opts.out, "w", encoding="utf-8") as f:
-        f.write(news_text(int(opts.megabytes * 1e6), opts.seed))
+        f.write(text)
 
 
 if __name__ == "__main__":
