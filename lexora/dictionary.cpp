@@ -180,10 +180,6 @@ void LexDictionary::Clear() {
   entries_ = nullptr;
   keys_ = nullptr;
   added_blocks_.clear();
-  heads_.clear();
-  heads_.shrink_to_fit();
-  head_tags_.clear();
-  head_tags_.shrink_to_fit();
 }
 
 bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
@@ -295,29 +291,6 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
     }
   }
   bucket_count_ = count;
-  heads_.resize(static_cast<size_t>(count));
-  for (int32_t b = 1; b < count; ++b) {
-    const Bucket& bucket = buckets_[b];
-    if (bucket.count == 0) continue;  // nor added entries yet: nothing found
-    if (!bucket.sorted) {
-      SetHead(b);
-      continue;
-    }
-    // An ordered bucket's own text finds its first entry; the entries of an
-    // empty remainder, which come first, are the text itself and give its
-    // tags.
-    Head& head = heads_[static_cast<size_t>(b)];
-    head.entry = entries_ + bucket.first;
-    head.tags_at = static_cast<uint32_t>(head_tags_.size());
-    uint32_t own = 0;
-    for (; own < bucket.count && own < static_cast<uint32_t>(kMaxWordTags) && keys_[bucket.first + own] == 0; ++own) {
-      const WordEntry& entry = entries_[bucket.first + own];
-      head_tags_.push_back(TagFreq{entry.tag, entry.frequency});
-    }
-    head.tag_count = static_cast<uint8_t>(own);
-    head.is_word = own > 0;
-    head.entry_ref = own > 0 ? static_cast<int32_t>(bucket.first + 1) : 0;
-  }
   found.entries = entries;
   return true;
 }
@@ -403,9 +376,6 @@ AddResult LexDictionary::Add(const char* word, PosTag tag, int32_t frequency, in
   while (*link != nullptr && Compare((*link)->entry, rest, tag) < 0) link = &(*link)->next;
   added->next = *link;
   *link = added;
-  // Only a bucket's own text, or a first entry where it had none, changes
-  // the look-up of its own text.
-  if (rest[0] == '\0' || bucket.count == 0) SetHead(index);
   identity_ = std::move(identity);
   return AddResult::kAdded;
 }
@@ -657,60 +627,28 @@ PrefixLookup LexDictionary::LookUpPrefix(const char* text, TagFreq* tags, int ca
   return found;
 }
 
-PrefixLookup LexDictionary::LookUpLongerSearch(const char* text, size_t length, PrefixWalk& walk,
-                                               TagFreq* tags, int capacity) const {
+PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
+                                         TagFreq* tags, int capacity) const {
+  PrefixLookup found;
   const int index = BucketIndex(text);
   if (index < 1 || index >= bucket_count_) {
     walk = PrefixWalk{};
-    return PrefixLookup{};
+    return found;
   }
+  const Bucket& bucket = buckets_[index];
   // A text of two bytes or more shares its first two, and so its bucket,
   // with every text that extends it.
   const uint32_t from = walk.bucket == index ? walk.low : 0;
-  walk.bucket = length >= 2 ? index : -1;
-  return LookUpInBucket(buckets_[static_cast<size_t>(index)], text, length, from, &walk.low, tags,
-                        capacity);
-}
-
-PrefixLookup LexDictionary::LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
-                                           uint32_t from, uint32_t* low, TagFreq* tags,
-                                           int capacity) const {
-  PrefixLookup found;
   const char* rest = Remainder(text);
   size_t rest_length = 0;
   int64_t file_index = -1;
-  *low = 0;
-  found.entry = PrefixIn(bucket, rest, &rest_length, &file_index, from, low,
+  uint32_t low = 0;
+  found.entry = PrefixIn(bucket, rest, &rest_length, &file_index, from, &low,
                          static_cast<size_t>(text + length - rest));
+  walk.bucket = length >= 2 ? index : -1;
+  walk.low = low;
   CompleteLookUp(bucket, text, rest, rest_length, file_index, found, tags, capacity);
   return found;
-}
-
-void LexDictionary::SetHead(int32_t index) {
-  Head& head = heads_[static_cast<size_t>(index)];
-  // The earlier answer's tags: a list no longer than theirs is written over them.
-  const uint8_t held = head.tag_count;
-  const uint32_t held_at = head.tags_at;
-  head = Head{};
-  const Bucket& bucket = buckets_[static_cast<size_t>(index)];
-  if (bucket.count == 0 && bucket.added == nullptr) return;
-  // A two-byte text of this bucket; every one looks up alike.
-  const char text[3] = {static_cast<char>(index / 192 + 0x40), static_cast<char>(index % 192 + 0x40),
-                        '\0'};
-  TagFreq tags[kMaxWordTags];
-  uint32_t low = 0;
-  const PrefixLookup found = LookUpInBucket(bucket, text, 2, 0, &low, tags, kMaxWordTags);
-  head.entry = found.entry;
-  head.entry_ref = found.entry_ref;
-  head.is_word = found.is_word;
-  if (found.tag_count > held) {
-    head.tags_at = static_cast<uint32_t>(head_tags_.size());
-    head_tags_.insert(head_tags_.end(), tags, tags + found.tag_count);
-  } else {
-    head.tags_at = held_at;
-    std::copy_n(tags, found.tag_count, head_tags_.data() + held_at);
-  }
-  head.tag_count = static_cast<uint8_t>(found.tag_count);
 }
 
 void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const char* rest,
@@ -739,8 +677,7 @@ void LexDictionary::CompleteLookUp(const Bucket& bucket, const char* text, const
 }
 
 size_t LexDictionary::MemoryUsage() const {
-  size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket) +
-                 heads_.capacity() * sizeof(Head) + head_tags_.capacity() * sizeof(TagFreq);
+  size_t bytes = arena_size_ + buckets_.capacity() * sizeof(Bucket);
   for (const auto& block : added_blocks_) {
     const auto* added = reinterpret_cast<const AddedEntry*>(block.get());
     bytes += sizeof(AddedEntry) + added->entry.length + 1;

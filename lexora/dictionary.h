@@ -5,8 +5,7 @@
 // remainder, the bytes after the first two. Within a bucket, entries are in
 // ascending order of (remainder by unsigned byte comparison, tag).
 // Storage is one arena for all file entries and their texts, plus one small
-// block per added entry; nothing else is allocated per entry. Each bucket
-// also keeps the answer of LookUpLonger for its own two-byte text.
+// block per added entry; nothing else is allocated per entry.
 // Filled once by Load, LoadAdditions and Add, read-only afterwards: the const
 // members only read (no caches), so any number of threads may look up in one
 // dictionary at once. Not thread-safe while loading.
@@ -139,8 +138,7 @@ class LexDictionary {
   // terminator at text[length]) that extends the text of walk's last call,
   // or for any text with a fresh walk; the walk moves on to text. In an
   // ordered bucket the search takes time logarithmic in the distance from
-  // the last text's place, not in the bucket size; a text of one two-byte
-  // character is answered at once.
+  // the last text's place, not in the bucket size.
   PrefixLookup LookUpLonger(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
                             int capacity) const;
 
@@ -191,27 +189,6 @@ class LexDictionary {
   // to rest, or -1 for none) while equal, then the added ones.
   int CollectTags(const Bucket& bucket, int64_t first, const char* rest, TagFreq* out,
                   int capacity) const;
-  // LookUpLonger for any text but one of its bucket's own two bytes.
-  PrefixLookup LookUpLongerSearch(const char* text, size_t length, PrefixWalk& walk, TagFreq* tags,
-                                  int capacity) const;
-  // LookUpLonger's search within the text's bucket, from file entry from on
-  // (see PrefixIn); *low gets PrefixIn's low.
-  PrefixLookup LookUpInBucket(const Bucket& bucket, const char* text, size_t length,
-                              uint32_t from, uint32_t* low, TagFreq* tags, int capacity) const;
-  // Works out heads_[index] by a search: at Load for an unordered bucket (an
-  // ordered one's is read off its first entries), after an Add that changes it.
-  void SetHead(int32_t index);
-
-  // The look-up of each bucket's own two-byte text (one Chinese character),
-  // where most walks of the lattice start, worked out once: its tags are
-  // head_tags_[tags_at ..], all of them up to kMaxWordTags.
-  struct Head {
-    const WordEntry* entry = nullptr;
-    int32_t entry_ref = 0;
-    uint32_t tags_at = 0;
-    uint8_t tag_count = 0;
-    bool is_word = false;
-  };
 
   int32_t bucket_count_ = 0;
   std::vector<Bucket> buckets_;
@@ -224,33 +201,8 @@ class LexDictionary {
   const WordEntry* entries_ = nullptr;
   uint32_t* keys_ = nullptr;
   std::vector<std::unique_ptr<char[]>> added_blocks_;  // one entry + text each
-  std::vector<Head> heads_;  // by bucket index
-  std::vector<TagFreq> head_tags_;
   std::shared_ptr<const void> identity_;
 };
-
-inline PrefixLookup LexDictionary::LookUpLonger(const char* text, size_t length, PrefixWalk& walk,
-                                                TagFreq* tags, int capacity) const {
-  if (length == 2 && text[1] != '\0' && capacity <= kMaxWordTags) {
-    // The bucket's own text, whose answer depends on the bucket alone.
-    const int index = (static_cast<unsigned char>(text[0]) - 0x40) * 192 +
-                      (static_cast<unsigned char>(text[1]) - 0x40);
-    if (index >= 1 && index < bucket_count_) {
-      walk.bucket = index;
-      walk.low = 0;
-      const Head& head = heads_[static_cast<size_t>(index)];
-      PrefixLookup found;
-      found.entry = head.entry;
-      found.is_word = head.is_word;
-      found.entry_ref = head.entry_ref;
-      found.tag_count = head.tag_count < capacity ? head.tag_count : capacity;
-      const TagFreq* own = head_tags_.data() + head.tags_at;
-      for (int t = 0; t < found.tag_count; ++t) tags[t] = own[t];
-      return found;
-    }
-  }
-  return LookUpLongerSearch(text, length, walk, tags, capacity);
-}
 
 }  // namespace quillet
 

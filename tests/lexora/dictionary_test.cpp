@@ -18,10 +18,6 @@ using testing::DictWord;
 using testing::TagValue;
 using testing::TempDrive;
 
-// Storage allowed for each bucket a file declares, besides its entries: the
-// bucket and the look-up of its own two-byte text.
-constexpr size_t kBytesPerBucket = 40;
-
 // GBK characters used below.
 const std::string kZhong = "\xD6\xD0";   // 中
 const std::string kGuo = "\xB9\xFA";     // 国
@@ -255,44 +251,6 @@ TEST_F(DictionaryTest, FindPrefixMatchesTheLinearScan) {
   }
 }
 
-// The look-up of a bucket's own two-byte text is worked out when the
-// dictionary is filled (read off an ordered bucket's first entries); each
-// addition that changes it (a first entry of an empty bucket, the character
-// itself under another tag) shows at once.
-TEST_F(DictionaryTest, TheLookUpOfACharacterFollowsEachAddition) {
-  // 中 begins a longer word only; 人 is a word of two tags in the file.
-  drive_.WriteData("DoZezu.dic", testing::DictionaryBytes({{kZhong + kGuo, "n", 3, 3},
-                                                          {kRen, "n", 4, 4},
-                                                          {kRen, "v", 5, 5}},
-                                                         192 * 192));
-  ASSERT_TRUE(dict_.Load(drive_.DataFolder() + "DoZezu.dic"));
-  const struct {
-    std::string word;
-    const char* tag;
-  } additions[] = {{kGuo + kRen, "a"}, {kGuo, "v"}, {kZhong, "n"}, {kZhong, "v"}, {kGuo, "a"},
-                   {kRen + kMin, "n"}};
-  for (const auto& addition : additions) {
-    dict_.Add(addition.word.c_str(), TagValue(addition.tag), 7, 7);
-    for (const std::string& text : {kZhong, kGuo, kRen, kMin}) {
-      SCOPED_TRACE(addition.word + "/" + addition.tag + " then " + text);
-      TagFreq walked[kMaxWordTags];
-      TagFreq direct[kMaxWordTags];
-      PrefixWalk walk;
-      const PrefixLookup step = dict_.LookUpLonger(text.c_str(), 2, walk, walked, kMaxWordTags);
-      const PrefixLookup alone = dict_.LookUpPrefix(text.c_str(), direct, kMaxWordTags);
-      EXPECT_EQ(step.entry, alone.entry);
-      EXPECT_EQ(step.is_word, alone.is_word);
-      EXPECT_EQ(step.entry_ref, alone.entry_ref);
-      ASSERT_EQ(step.tag_count, alone.tag_count);
-      for (int t = 0; t < step.tag_count; ++t) EXPECT_EQ(walked[t].tag, direct[t].tag);
-    }
-  }
-  // 国 came in as a longer word's bucket, then as a word under two tags.
-  TagFreq tags[kMaxWordTags];
-  PrefixWalk walk;
-  EXPECT_EQ(dict_.LookUpLonger(kGuo.c_str(), 2, walk, tags, kMaxWordTags).tag_count, 2);
-}
-
 TEST_F(DictionaryTest, FindPrefixReportsTheLongerFileWordOverAnAddedWord) {
   Load({{kZhong + kGuo + kRen, "n", 1, 1}}, {{kZhong + kGuo, "n", 5, 5}});
   const WordEntry* e = dict_.FindPrefix((kZhong + kGuo).c_str());
@@ -382,7 +340,7 @@ TEST_F(DictionaryTest, DamagedFilesKeepTheCompleteEntries) {
     drive_.WriteData("DoZezu.dic", bytes);
     ASSERT_TRUE(dict_.Load(drive_.DataFolder() + "DoZezu.dic"));
     EXPECT_EQ(dict_.Contains(kZhong.c_str(), kAnyTag), c.zhong_found);
-    EXPECT_LT(dict_.MemoryUsage(), 2 * bytes.size() + 192 * 192 * kBytesPerBucket);
+    EXPECT_LT(dict_.MemoryUsage(), 2 * bytes.size() + 192 * 192 * 16);
   }
 }
 
@@ -403,7 +361,7 @@ TEST_F(DictionaryTest, RandomBytesAreReadSafely) {
     drive_.WriteData("Modify.txt", bytes);
     ASSERT_TRUE(dict_.Load(drive_.DataFolder() + "DoZezu.dic"));
     ASSERT_TRUE(dict_.LoadAdditions(drive_.DataFolder() + "Modify.txt"));
-    EXPECT_LT(dict_.MemoryUsage(), 4 * bytes.size() + 192 * 192 * kBytesPerBucket + 4096);
+    EXPECT_LT(dict_.MemoryUsage(), 4 * bytes.size() + 192 * 192 * 16 + 4096);
     TagFreq pairs[kMaxWordTags];
     for (const char* text : {"\xD6\xD0", "nv", "\xFF\xFF\xFF", "0", "\x80"}) {
       dict_.FindPrefix(text);
