@@ -126,16 +126,21 @@ bool IsDigitNumber(std::string_view text) {
     return false;
   }
   size_t i = 0;
-  if (!text.empty() && kNumberSigns.find(text.substr(0, CharAt(text, 0))) != std::string_view::npos) {
-    i = CharAt(text, 0);
-  }
-  i = SkipWideDigits(text, i);
   const PairTables& tables = Tables();
-  if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
-    i = SkipWideDigits(text, i + CharAt(text, i));
+  // Most numbers begin with an ASCII digit, which is no sign, no full-width
+  // digit and no point: their reading begins at the ASCII digits.
+  if (text.empty() || text[0] < '0' || text[0] > '9') {
+    if (!text.empty() && kNumberSigns.find(text.substr(0, CharAt(text, 0))) != std::string_view::npos) {
+      i = CharAt(text, 0);
+    }
+    i = SkipWideDigits(text, i);
+    if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
+      i = SkipWideDigits(text, i + CharAt(text, i));
+    }
+    if (i >= text.size()) return true;
   }
-  if (i >= text.size()) return true;
   i = SkipAsciiDigits(text, i);
+  if (i >= text.size()) return true;
   if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
     i = SkipAsciiDigits(text, i + CharAt(text, i));
   }

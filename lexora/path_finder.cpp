@@ -71,6 +71,27 @@ void PathFinder::LeastCosts(const WordLattice& lattice, uint32_t n) {
   }
 }
 
+int PathFinder::FindChainPath(std::span<const LatticeEdge> edges, PathSet& paths) const {
+  if (edges.empty()) return -1;
+  // The least cost of each vertex on the chain, added up as LeastCosts adds it.
+  double cost = 0.0;
+  uint32_t at = 0;
+  for (const LatticeEdge& edge : edges) {
+    if (edge.start != at || edge.end <= edge.start || edge.end >= kLatticeVertices) return -1;
+    cost = at > 0 ? cost + edge.cost : edge.cost;
+    at = edge.end;
+  }
+  // at is the lattice's last vertex, so it has at + 1 vertices.
+  if (at + 2 > static_cast<uint32_t>(kMaxPathEntries)) return 0;
+  if (!(cost < kNoEdgeCost)) return 0;
+  int32_t* path = paths.path[0];
+  int k = 0;
+  path[k++] = 0;
+  for (const LatticeEdge& edge : edges) path[k++] = static_cast<int32_t>(edge.end);
+  path[k] = kPathEnd;
+  return 1;
+}
+
 bool PathFinder::WalkDown() {
   for (;;) {
     const Choice& top = stack_.back();

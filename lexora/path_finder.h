@@ -34,6 +34,11 @@ class PathFinder {
   // or more gives none. A lattice whose paths could not fit kMaxPathEntries
   // (more than kMaxPathEntries - 2 atoms) gives none as well.
   int FindBestPaths(const WordLattice& lattice, PathSet& paths);
+  // FindBestPaths for the lattice that AddEdges (edges) makes, when the edges
+  // form one chain from vertex 0, each starting where the one before it ends:
+  // that lattice's one path is the chain itself. RETURNS -1, filling nothing,
+  // for edges that are not such a chain.
+  int FindChainPath(std::span<const LatticeEdge> edges, PathSet& paths) const;
 
   // Least cost of vertex v after the last FindBestPaths (for tests).
   double best(uint32_t v) const { return best_[v]; }

@@ -8,8 +8,7 @@
 namespace quillet {
 
 Segmenter::Segmenter()
-    : table_(MakeZeroed<AtomTable>()),
-      paths_(MakeZeroed<PathSet>()),
+    : paths_(MakeZeroed<PathSet>()),
       candidates_(MakeZeroed<CandidateResult[]>(kMaxPaths)) {
   for (int r = 0; r < kMaxPaths; ++r) {
     candidates_[r].words[0].tag = kEndTag;
@@ -20,8 +19,7 @@ Segmenter::Segmenter()
 Segmenter::~Segmenter() = default;
 
 void Segmenter::BuildAtomLattice(const char* piece, const LexDictionary& dictionary) {
-  SplitAtoms(piece, *table_);
-  spans_.Assign(*table_, kMaxSegmentedAtoms);
+  spans_.Split(piece, kMaxSegmentedAtoms);
   FillAtomLattice(spans_, dictionary, log_count_, prefix_memo_, atom_lattice_);
   candidate_count_ = 0;
   settled_ = false;
@@ -45,7 +43,9 @@ void Segmenter::SecondPass() {
   if (settled_) return;
   word_lattice_.Clear();
   word_lattice_.AddEdges(word_edges_);
-  const int count = finder_.FindBestPaths(word_lattice_, *paths_);
+  // One path of the first pass gives a word lattice of one chain.
+  int count = candidate_count_ == 1 ? finder_.FindChainPath(word_edges_, *paths_) : -1;
+  if (count < 0) count = finder_.FindBestPaths(word_lattice_, *paths_);
   // The atom lattice takes the first pass's words (a swap leaves it exactly
   // as a copy would).
   std::swap(atom_lattice_, word_lattice_);

@@ -219,5 +219,54 @@ TEST(PathFinderTest, LimitsAndEmptyLattice) {
   EXPECT_EQ(Found(chain).size(), 1u);
 }
 
+// FindChainPath against FindBestPaths over the lattice of the same edges.
+TEST(PathFinderTest, AChainIsItsOwnPath) {
+  auto chain_paths = [](const std::vector<Edge>& edges) {
+    std::vector<LatticeEdge> list;
+    for (const Edge& e : edges) list.push_back({e.start, e.end, e.cost, 0, kNoEntry});
+    PathFinder finder;
+    auto paths = std::make_unique<PathSet>();
+    const int count = finder.FindChainPath(list, *paths);
+    std::vector<Path> out;
+    for (int r = 0; r < count; ++r) {
+      Path p;
+      for (int k = 0; paths->path[r][k] != kPathEnd; ++k) p.push_back(paths->path[r][k]);
+      out.push_back(p);
+    }
+    return std::make_pair(count, out);
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Edge> long_chain;
+  for (uint32_t v = 1; v < kMaxPathEntries; ++v) long_chain.push_back({v - 1, v, 0});
+  std::vector<Edge> longest_chain = long_chain;
+  longest_chain.pop_back();
+  const std::vector<std::vector<Edge>> chains = {
+      {{0, 1, 2.5}},
+      {{0, 2, 1}, {2, 3, -4}, {3, 7, 8}},
+      {{0, 1, 6000}, {1, 2, 4000}},  // costs 10000: no path
+      {{0, 1, 6000}, {1, 2, 3999}},
+      {{0, 1, nan}, {1, 2, 1}},
+      {{0, 1, -0.0}, {1, 3, 0.0}},
+      long_chain,
+      longest_chain,
+  };
+  for (size_t c = 0; c < chains.size(); ++c) {
+    const auto [count, paths] = chain_paths(chains[c]);
+    EXPECT_EQ(paths, Found(chains[c])) << "chain " << c;
+    EXPECT_GE(count, 0) << "chain " << c;
+  }
+  // Edges that are not one chain from 0 are left to FindBestPaths.
+  const std::vector<std::vector<Edge>> others = {
+      {},
+      {{1, 2, 0}},
+      {{0, 1, 0}, {2, 3, 0}},
+      {{0, 2, 0}, {1, 3, 0}},
+      {{0, 1, 0}, {1, 1, 0}},
+      {{0, 1, 0}, {0, 1, 0}},
+      {{0, 1, 0}, {1, kLatticeVertices, 0}},
+  };
+  for (size_t c = 0; c < others.size(); ++c) EXPECT_EQ(chain_paths(others[c]).first, -1) << "case " << c;
+}
+
 }  // namespace
 }  // namespace quillet
