@@ -1,5 +1,6 @@
 #include "lexora/atom_lattice.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -48,6 +49,14 @@ bool IsPeriodAfterNumber(const AtomSpans& atoms, int i, std::string_view word) {
   return IsNumberText(before);
 }
 
+// The eight bytes at p as one number, the first in the lowest byte.
+uint64_t LoadLittleEndian(const char* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
@@ -74,72 +83,52 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     return answer;
   };
   const int count = atoms.count();
+  const char* bytes = atoms.bytes();
+  const uint32_t* offsets = atoms.offsets();
+  // The dictionary takes a text with its terminator: the word's bytes are
+  // copied here as far as a look-up needs them.
   char word[kMaxWordBytes + 1];
-  // The word's memo key (see PrefixMemo::Find), kept as the word grows: read
-  // back from word, just written byte by byte, it would wait on those writes.
-  uint64_t key = 0;
-  auto add_to_key = [&key](std::string_view bytes, size_t at) {
-    for (size_t b = 0; b < bytes.size() && at + b < PrefixMemo::kLongest; ++b) {
-      key |= uint64_t{static_cast<unsigned char>(bytes[b])} << (8 * (at + b));
-    }
-  };
   for (int i = 0; i < count; ++i) {
     // The atom edge of i goes in before the words from i, which may replace
     // it; every other edge into a vertex arrives in ascending start order, so
     // each is appended at the end of its list.
     AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
-    const std::string_view first = atoms.Atom(i);
-    size_t length = first.size();
-    if (length == 2) {
-      word[0] = first[0];
-      word[1] = first[1];
-    } else {
-      std::memcpy(word, first.data(), length);
-    }
-    word[length] = '\0';
-    key = 0;
-    add_to_key(first, 0);
+    const char* text = bytes + offsets[i];
+    size_t copied = 0;  // bytes of text in word
+    auto look_up_word = [&](size_t length, PrefixWalk& walk) {
+      std::memcpy(word + copied, text + copied, length - copied);
+      word[length] = '\0';
+      copied = length;
+      return look_up(word, length, walk);
+    };
+    // The first eight bytes from text (AtomSpans::kReadAhead), for the keys.
+    const uint64_t head = LoadLittleEndian(text);
     PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
       // Each word extends the one before it.
+      const size_t length = offsets[j] - offsets[i];
       PrefixMemo::Answer answer;
       if (length >= PrefixMemo::kShortest && length <= PrefixMemo::kLongest) {
+        const uint64_t key = length == 8 ? head : head & ((uint64_t{1} << (8 * length)) - 1);
         if (const PrefixMemo::Answer* kept = memo.Find(key, length); kept != nullptr) {
           answer = *kept;
           // A text found lies in the bucket of its first two bytes.
           const int bucket = static_cast<int>((key & 0xFF) - 0x40) * 192 + static_cast<int>((key >> 8 & 0xFF) - 0x40);
           walk = PrefixWalk{bucket, answer.low};
         } else {
-          answer = look_up(word, length, walk);
+          answer = look_up_word(length, walk);
           memo.Keep(key, length, answer);
         }
       } else {
-        answer = look_up(word, length, walk);
+        answer = look_up_word(length, walk);
       }
       if (!answer.found) break;
       if (answer.is_word) {
-        if (IsPeriodAfterNumber(atoms, i, std::string_view(word, length))) break;
+        if (IsPeriodAfterNumber(atoms, i, std::string_view(text, length))) break;
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
                         answer.entry_ref);
       }
-      if (j < count) {
-        const std::string_view next = atoms.Atom(j);
-        if (length + next.size() > static_cast<size_t>(kMaxWordBytes)) break;
-        if (next.size() == 2) {  // most atoms are one Chinese character
-          word[length] = next[0];
-          word[length + 1] = next[1];
-          if (length + 2 <= PrefixMemo::kLongest) {
-            key |= (uint64_t{static_cast<unsigned char>(next[0])} |
-                    uint64_t{static_cast<unsigned char>(next[1])} << 8)
-                   << (8 * length);
-          }
-        } else {
-          std::memcpy(word + length, next.data(), next.size());
-          add_to_key(next, length);
-        }
-        length += next.size();
-        word[length] = '\0';
-      }
+      if (j < count && offsets[j + 1] - offsets[i] > static_cast<uint32_t>(kMaxWordBytes)) break;
     }
   }
 }

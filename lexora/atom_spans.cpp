@@ -6,22 +6,29 @@
 namespace quillet {
 
 AtomSpans::AtomSpans()
-    : bytes_(static_cast<size_t>(kMaxAtoms) * kMaxAtomBytes + 1),
+    : bytes_(static_cast<size_t>(kMaxAtoms) * kMaxAtomBytes + kReadAhead),
       offsets_(kMaxAtoms + 1),
       classes_(kMaxAtoms) {}
 
-void AtomSpans::Assign(const AtomTable& table, int max_atoms) {
-  count_ = std::clamp(std::min(table.count, max_atoms), 0, kMaxAtoms);
-  uint32_t at = 0;
+size_t AtomSpans::Split(const char* piece, int max_atoms) {
+  const int limit = std::clamp(max_atoms, 0, kMaxAtoms);
+  const char* p = piece;
+  int count = 0;
   offsets_[0] = 0;
-  for (int i = 0; i < count_; ++i) {
-    const quillet::Atom& atom = table.atoms[i];
-    const int length = std::clamp(atom.length, 0, kMaxAtomBytes);
-    std::memcpy(bytes_.data() + at, atom.text, static_cast<size_t>(length));
-    at += static_cast<uint32_t>(length);
-    offsets_[i + 1] = at;
-    classes_[i] = atom.char_class;
+  if (count < limit && StartsWithMarker(p)) {
+    classes_[count] = kClassMarker;
+    p += kBeginMarker.size();
+    offsets_[++count] = static_cast<uint32_t>(p - piece);
   }
+  while (*p != '\0' && count < limit) {
+    p += NextAtom(p, &classes_[count]);
+    offsets_[++count] = static_cast<uint32_t>(p - piece);
+  }
+  count_ = count;
+  const size_t length = static_cast<size_t>(p - piece);
+  std::memcpy(bytes_.data(), piece, length);
+  std::memset(bytes_.data() + length, 0, kReadAhead);
+  return length;
 }
 
 }  // namespace quillet

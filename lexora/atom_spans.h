@@ -3,6 +3,7 @@
 #ifndef QUILLET_LEXORA_ATOM_SPANS_H_
 #define QUILLET_LEXORA_ATOM_SPANS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,13 +12,20 @@
 
 namespace quillet {
 
-// Buffers are sized once for a full AtomTable; not thread-safe.
+// Buffers are sized once for a piece of kMaxAtoms atoms; not thread-safe.
 class AtomSpans {
  public:
+  // Bytes that can be read past the last atom (zero), so that a word's first
+  // eight bytes can be read at once.
+  static constexpr size_t kReadAhead = 8;
+
   AtomSpans();
 
-  // Takes the first min(table.count, max_atoms) atoms of the table.
-  void Assign(const AtomTable& table, int max_atoms);
+  // Splits the NUL-terminated piece into its first min(max_atoms, kMaxAtoms)
+  // atoms: single characters, or runs that segmentation never splits. A
+  // leading begin marker is atom 0, of class kClassMarker. RETURNS: the bytes
+  // of the piece those atoms take.
+  size_t Split(const char* piece, int max_atoms);
 
   int count() const { return count_; }
   int char_class(int i) const { return classes_[i]; }
@@ -30,6 +38,10 @@ class AtomSpans {
   // Byte offset of atom a in the piece (the atoms are its bytes end to end).
   // REQUIRES: 0 <= a <= count().
   uint32_t Offset(int64_t a) const { return offsets_[a]; }
+  // The atoms' bytes, kReadAhead more after them, and the count() + 1
+  // offsets of their starts and end.
+  const char* bytes() const { return bytes_.data(); }
+  const uint32_t* offsets() const { return offsets_.data(); }
 
  private:
   std::vector<char> bytes_;

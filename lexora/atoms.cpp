@@ -31,25 +31,6 @@ bool ClosesAlone(int char_class) {
   return char_class == kClassSymbol || char_class == kClassChinese || char_class == kClassRowA2;
 }
 
-// Bytes of the atom that starts at p (not at a begin marker), its class in
-// *char_class. Runs of class 3, 6 and 7 stop at kMaxAtomBytes.
-int NextAtom(const char* p, int* char_class) {
-  int length = CharLength(p);
-  const int cls = CharClass(p);
-  *char_class = cls;
-  if (ClosesAlone(cls)) return length;
-  while (p[length] != '\0' && PlainCharClass(p + length) == cls) {
-    const int next = CharLength(p + length);
-    if (length + next > kMaxAtomBytes) break;
-    length += next;
-  }
-  return length;
-}
-
-bool StartsWithMarker(const char* piece) {
-  return std::strncmp(piece, kBeginMarker.data(), kBeginMarker.size()) == 0;
-}
-
 }  // namespace
 
 int PlainCharClass(const char* p) {
@@ -72,25 +53,21 @@ int AlignedFind(std::string_view set, std::string_view needle) {
   return static_cast<int>(at);
 }
 
-size_t SplitAtoms(const char* piece, AtomTable& table) {
-  table.count = 0;
-  const char* p = piece;
-  if (StartsWithMarker(p)) {
-    Atom& atom = table.atoms[table.count++];
-    std::memcpy(atom.text, kBeginMarker.data(), kBeginMarker.size());
-    atom.text[kBeginMarker.size()] = '\0';
-    atom.length = static_cast<int>(kBeginMarker.size());
-    atom.char_class = kClassMarker;
-    p += kBeginMarker.size();
+int NextAtom(const char* p, int* char_class) {
+  int length = CharLength(p);
+  const int cls = CharClass(p);
+  *char_class = cls;
+  if (ClosesAlone(cls)) return length;
+  while (p[length] != '\0' && PlainCharClass(p + length) == cls) {
+    const int next = CharLength(p + length);
+    if (length + next > kMaxAtomBytes) break;
+    length += next;
   }
-  while (*p != '\0' && table.count < kMaxAtoms) {
-    Atom& atom = table.atoms[table.count++];
-    atom.length = NextAtom(p, &atom.char_class);
-    std::memcpy(atom.text, p, atom.length);
-    atom.text[atom.length] = '\0';
-    p += atom.length;
-  }
-  return static_cast<size_t>(p - piece);
+  return length;
+}
+
+bool StartsWithMarker(const char* piece) {
+  return std::strncmp(piece, kBeginMarker.data(), kBeginMarker.size()) == 0;
 }
 
 size_t AtomPrefixBytes(const char* piece, int max_atoms) {

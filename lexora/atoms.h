@@ -43,29 +43,20 @@ int AlignedFind(std::string_view set, std::string_view needle);
 // Longest atom text in bytes; a longer run of one class continues as a new
 // atom (never splitting a double-byte character).
 inline constexpr int kMaxAtomBytes = 239;
-// Atoms a table holds; characters past it are not split into atoms (the
+// Atoms of a piece at most; characters past it are not split into atoms (the
 // engine cuts pieces well before this).
 inline constexpr int kMaxAtoms = 2000;
 
-struct Atom {
-  char text[kMaxAtomBytes + 1];  // NUL-terminated
-  int length;                    // bytes
-  int char_class;
-};
-
-// The atoms of the piece being analysed.
-struct AtomTable {
-  Atom atoms[kMaxAtoms];
-  int count = 0;
-};
-
-// Fills the table with the atoms of the NUL-terminated piece; a leading begin
-// marker becomes atom 0 of class 0. CAPACITY: kMaxAtoms; the rest of a longer
-// piece is left out. RETURNS: the number of bytes of the piece split.
-size_t SplitAtoms(const char* piece, AtomTable& table);
+// True when the NUL-terminated piece opens with the begin marker, which is an
+// atom of its own (class kClassMarker).
+bool StartsWithMarker(const char* piece);
+// Bytes of the atom that starts at p (not at a begin marker), its class in
+// *char_class. Runs of class 3, 6 and 7 stop at kMaxAtomBytes. REQUIRES:
+// *p != 0.
+int NextAtom(const char* p, int* char_class);
 
 // Byte offset in the piece after its first max_atoms atoms (counted as
-// SplitAtoms counts them), or the piece length when it has no more atoms.
+// AtomSpans::Split counts them), or the piece length when it has no more atoms.
 size_t AtomPrefixBytes(const char* piece, int max_atoms);
 
 }  // namespace quillet

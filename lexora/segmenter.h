@@ -27,7 +27,7 @@ namespace quillet {
 inline constexpr int kMaxSegmentedAtoms = kMaxResultWords;
 static_assert(kMaxSegmentedAtoms + 2 <= kMaxPathEntries);
 
-// Owns the atom table, both lattices, the path lists, kMaxPaths candidate
+// Owns the atoms, both lattices, the path lists, kMaxPaths candidate
 // results and the memory of look-ups (PrefixMemo), all sized once and
 // rewound for every piece (the memory is kept across pieces while the
 // dictionary stays as it was). Borrows the dictionary for the length of
@@ -54,13 +54,11 @@ class Segmenter {
   CandidateResult& candidate(int r) { return candidates_[r]; }
   const CandidateResult& candidate(int r) const { return candidates_[r]; }
 
-  const AtomTable& atom_table() const { return *table_; }
   const AtomSpans& atoms() const { return spans_; }
   // The atom lattice of the piece (after a second pass, the first pass's words).
   const WordLattice& atom_lattice() const { return atom_lattice_; }
 
  private:
-  ZeroedBlock<AtomTable> table_;
   AtomSpans spans_;
   WordLattice atom_lattice_;
   WordLattice word_lattice_;

@@ -6,19 +6,19 @@
 #include <memory>
 #include <string>
 
+#include "lexora/atom_spans.h"
+
 namespace quillet {
 namespace {
 
 // Atoms as "text:class" joined by " ".
 std::string Atoms(const std::string& piece) {
-  auto table = std::make_unique<AtomTable>();
-  SplitAtoms(piece.c_str(), *table);
+  auto atoms = std::make_unique<AtomSpans>();
+  EXPECT_EQ(atoms->Split(piece.c_str(), kMaxAtoms), piece.size());
   std::string out;
-  for (int i = 0; i < table->count; ++i) {
-    const Atom& a = table->atoms[i];
-    EXPECT_EQ(a.length, static_cast<int>(std::string(a.text).size()));
+  for (int i = 0; i < atoms->count(); ++i) {
     if (!out.empty()) out += ' ';
-    out += std::string(a.text) + ":" + std::to_string(a.char_class);
+    out += std::string(atoms->Atom(i)) + ":" + std::to_string(atoms->char_class(i));
   }
   return out;
 }
@@ -58,12 +58,19 @@ TEST(AtomsTest, LongRunsAndLongPiecesStopAtTheCapacity) {
   EXPECT_EQ(Atoms(wide), first + ":6 " + wide.substr(first.size()) + ":6");
 
   const std::string many(kMaxAtoms + 50, '1');
-  auto table = std::make_unique<AtomTable>();
-  EXPECT_EQ(SplitAtoms(many.c_str(), *table), static_cast<size_t>(kMaxAtoms));
-  EXPECT_EQ(table->count, kMaxAtoms);
+  auto atoms = std::make_unique<AtomSpans>();
+  EXPECT_EQ(atoms->Split(many.c_str(), kMaxAtoms + 1), static_cast<size_t>(kMaxAtoms));
+  EXPECT_EQ(atoms->count(), kMaxAtoms);
+  // Fewer atoms when fewer are asked for; the text of the last ends there.
+  const std::string piece = std::string(kBeginMarker) + "ab12\xD6\xD0";
+  EXPECT_EQ(atoms->Split(piece.c_str(), 3), kBeginMarker.size() + 3);
+  EXPECT_EQ(atoms->count(), 3);
+  EXPECT_EQ(atoms->Text(0, 3), piece.substr(0, kBeginMarker.size() + 3));
+  EXPECT_EQ(atoms->Split(piece.c_str(), 0), 0u);
+  EXPECT_EQ(atoms->count(), 0);
 }
 
-TEST(AtomsTest, AtomPrefixBytesCountsAsSplitAtomsDoes) {
+TEST(AtomsTest, AtomPrefixBytesCountsAsSplitDoes) {
   const std::string piece = std::string(kBeginMarker) + "ab12\xD6\xD0" + "cd";
   struct Case {
     int atoms;

@@ -28,10 +28,8 @@ struct Output {
 };
 
 Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::vector<int32_t> path) {
-  auto table = std::make_unique<AtomTable>();
-  SplitAtoms(piece, *table);
   AtomSpans atoms;
-  atoms.Assign(*table, kMaxAtoms);
+  atoms.Split(piece, kMaxAtoms);
   WordLattice source, words;
   for (const Edge& e : source_edges) source.AddEdge(e.start, e.end, 1.0, e.tag);
   path.push_back(-1);
