@@ -4,29 +4,75 @@
 
 namespace quillet {
 
-WordLattice::WordLattice() : in_(kLatticeVertices) {}
+namespace {
 
-void WordLattice::PlaceEdge(std::vector<InEdge>& list, const InEdge& edge) {
-  // Starts mostly arrive in ascending order: search from the back.
-  size_t i = list.size();
-  while (i > 0 && list[i - 1].start > edge.start) --i;
-  if (i > 0 && list[i - 1].start == edge.start) {
-    list[i - 1] = edge;
+bool Before(const LatticeEdge& a, const LatticeEdge& b) {
+  return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+bool SamePlace(const LatticeEdge& a, const LatticeEdge& b) {
+  return a.start == b.start && a.end == b.end;
+}
+
+}  // namespace
+
+WordLattice::WordLattice() : first_of_(kLatticeVertices) {}
+
+void WordLattice::IndexStarts() {
+  for (size_t i = edges_.size(); i-- > 0;) first_of_[edges_[i].start] = static_cast<uint32_t>(i);
+}
+
+void WordLattice::PlaceEdge(const LatticeEdge& edge) {
+  auto it = std::lower_bound(edges_.begin(), edges_.end(), edge, Before);
+  if (it != edges_.end() && SamePlace(*it, edge)) {
+    *it = edge;
     return;
   }
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), edge);
+  edges_.insert(it, edge);
+  IndexStarts();
+}
+
+void WordLattice::AddEdges(std::span<const LatticeEdge> edges) {
+  bool ordered = true;
+  for (const LatticeEdge& given : edges) {
+    if (given.end >= kLatticeVertices || given.start >= given.end) continue;
+    if (given.end > max_end_) max_end_ = given.end;
+    if (given.start > max_start_) max_start_ = given.start;
+    const LatticeEdge e{given.start, given.end, given.cost, static_cast<uint16_t>(given.tag), given.entry_ref};
+    if (ordered && !edges_.empty()) {
+      LatticeEdge& last = edges_.back();
+      if (SamePlace(last, e)) {
+        last = e;
+        continue;
+      }
+      ordered = Before(last, e);
+      if (ordered && last.start != e.start) first_of_[e.start] = static_cast<uint32_t>(edges_.size());
+    } else if (ordered) {
+      first_of_[e.start] = 0;
+    }
+    edges_.push_back(e);
+  }
+  if (ordered) return;
+  // A stable order keeps the edges of one place in the order they came, and
+  // of those the last one added stands.
+  std::stable_sort(edges_.begin(), edges_.end(), Before);
+  size_t out = 0;
+  for (size_t i = 0; i < edges_.size(); ++i) {
+    if (i + 1 < edges_.size() && SamePlace(edges_[i], edges_[i + 1])) continue;
+    edges_[out++] = edges_[i];
+  }
+  edges_.resize(out);
+  IndexStarts();
 }
 
 bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
                           int32_t* entry_ref) const {
-  if (end < kLatticeVertices) {
-    const std::vector<InEdge>& list = in_[end];
-    auto it = std::lower_bound(list.begin(), list.end(), start,
-                               [](const InEdge& e, uint32_t s) { return e.start < s; });
-    if (it != list.end() && it->start == start) {
-      *cost = it->cost;
-      *tag = it->tag;
-      if (entry_ref != nullptr) *entry_ref = it->entry_ref;
+  if (start < kLatticeVertices) {
+    for (size_t i = first_of_[start]; i < edges_.size() && edges_[i].start == start; ++i) {
+      if (edges_[i].end != end) continue;
+      *cost = edges_[i].cost;
+      *tag = edges_[i].tag;
+      if (entry_ref != nullptr) *entry_ref = edges_[i].entry_ref;
       return true;
     }
   }
@@ -37,17 +83,15 @@ bool WordLattice::GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* t
 }
 
 void WordLattice::Clear() {
-  for (uint32_t v = 0; v < used_; ++v) in_[v].clear();
-  used_ = 0;
+  edges_.clear();
   max_end_ = 0;
   max_start_ = 0;
 }
 
 void WordLattice::CopyFrom(const WordLattice& other) {
   if (&other == this) return;
-  Clear();
-  for (uint32_t v = 0; v < other.used_; ++v) in_[v].assign(other.in_[v].begin(), other.in_[v].end());
-  used_ = other.used_;
+  edges_.assign(other.edges_.begin(), other.edges_.end());
+  IndexStarts();
   max_end_ = other.max_end_;
   max_start_ = other.max_start_;
 }

@@ -18,28 +18,19 @@ inline constexpr uint32_t kLatticeVertices = kMaxAtoms + 1;
 // Cost and tag that GetEdge reports for an absent edge.
 inline constexpr double kNoEdgeCost = 10000.0;
 
-// An edge as the path finder sees it, filed under its end vertex.
-struct InEdge {
-  uint16_t start;       // below kLatticeVertices
-  uint16_t tag;         // PosTag value; 0: no tag
-  int32_t entry_ref;  // the word's first dictionary entry (PrefixLookup::entry_ref), or kNoEntry
-  double cost;
-};
-static_assert(kLatticeVertices <= 0xFFFF);
-
-// An edge as AddEdge takes it, listed to be added later (or never).
+// An edge from vertex start to vertex end.
 struct LatticeEdge {
   uint32_t start;
   uint32_t end;
   double cost;
-  int32_t tag;
-  int32_t entry_ref;
+  int32_t tag;        // PosTag value (kept as 16 bits); 0: no tag
+  int32_t entry_ref;  // the word's first dictionary entry (PrefixLookup::entry_ref), or kNoEntry
 };
 
-// Edges kept in ascending order of end vertex and, for one end, of start
-// vertex; at most one edge per (start, end). Storage is one small array per
-// end vertex that keeps its capacity across Clear, so a rebuilt lattice
-// allocates nothing once warm. Not thread-safe.
+// Edges kept in one array in ascending order of start vertex and, for one
+// start, of end vertex; at most one edge per (start, end). The array keeps
+// its capacity across Clear, so a rebuilt lattice allocates nothing once
+// warm. Not thread-safe.
 class WordLattice {
  public:
   WordLattice();
@@ -47,30 +38,31 @@ class WordLattice {
   // Raises the maxima; replaces the cost, tag and entry of an existing edge
   // or inserts a new one. Edges whose end is not below kLatticeVertices, or
   // whose start is not below their end, cannot be held and are ignored. The
-  // tag is a PosTag value or 0.
+  // tag is a PosTag value or 0. Edges added in ascending order are appended.
   void AddEdge(uint32_t start, uint32_t end, double cost, int32_t tag,
                int32_t entry_ref = kNoEntry) {
     if (end >= kLatticeVertices || start >= end) return;
     if (end > max_end_) max_end_ = end;
     if (start > max_start_) max_start_ = start;
-    if (end >= used_) used_ = end + 1;
-    std::vector<InEdge>& list = in_[end];
-    const InEdge edge{static_cast<uint16_t>(start), static_cast<uint16_t>(tag), entry_ref, cost};
-    if (list.empty() || list.back().start < start) {
-      list.push_back(edge);
-      return;
+    const LatticeEdge edge{start, end, cost, static_cast<uint16_t>(tag), entry_ref};
+    if (!edges_.empty()) {
+      const LatticeEdge& last = edges_.back();
+      if (last.start == start && last.end == end) {
+        edges_.back() = edge;
+        return;
+      }
+      if (last.start > start || (last.start == start && last.end > end)) {
+        PlaceEdge(edge);
+        return;
+      }
+      if (last.start != start) first_of_[start] = static_cast<uint32_t>(edges_.size());
+    } else {
+      first_of_[start] = 0;
     }
-    // A word of one atom replaces the atom's own edge, the last of its list.
-    if (list.back().start == start) {
-      list.back() = edge;
-      return;
-    }
-    PlaceEdge(list, edge);
+    edges_.push_back(edge);
   }
-  // AddEdge for each edge, in order.
-  void AddEdges(std::span<const LatticeEdge> edges) {
-    for (const LatticeEdge& e : edges) AddEdge(e.start, e.end, e.cost, e.tag, e.entry_ref);
-  }
+  // AddEdge for each edge, in order (in time n log n for edges in any order).
+  void AddEdges(std::span<const LatticeEdge> edges);
   // RETURNS: true and the edge's cost, tag and entry, or false with
   // kNoEdgeCost, 0 and kNoEntry. entry_ref may be null.
   bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
@@ -78,22 +70,24 @@ class WordLattice {
   void Clear();
   void CopyFrom(const WordLattice& other);
 
-  // Edges ending at v in ascending start order; empty outside the lattice.
-  std::span<const InEdge> EdgesInto(uint32_t v) const {
-    if (v >= kLatticeVertices) return {};
-    return in_[v];
-  }
+  // Every edge, in ascending start order and, for one start, ascending end.
+  std::span<const LatticeEdge> Edges() const { return edges_; }
   uint32_t max_end() const { return max_end_; }
   uint32_t max_start() const { return max_start_; }
 
  private:
-  // AddEdge for an edge that does not go after the last of its list.
-  static void PlaceEdge(std::vector<InEdge>& list, const InEdge& edge);
+  // AddEdge for an edge that does not go after the last one.
+  void PlaceEdge(const LatticeEdge& edge);
+  // Sets first_of_ for every start anew.
+  void IndexStarts();
 
-  std::vector<std::vector<InEdge>> in_;  // by end vertex
+  std::vector<LatticeEdge> edges_;
+  // By start vertex: the place in edges_ of its first edge. Current for the
+  // starts that have edges; any other entry may be stale, and is known by
+  // the edge it names having another start (or by naming none).
+  std::vector<uint32_t> first_of_;
   uint32_t max_end_ = 0;
   uint32_t max_start_ = 0;
-  uint32_t used_ = 0;  // vertices 0 .. used_ - 1 may hold edges
 };
 
 }  // namespace quillet

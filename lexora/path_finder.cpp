@@ -11,69 +11,120 @@ constexpr double kUnreached = std::numeric_limits<double>::infinity();
 }  // namespace
 
 PathFinder::PathFinder()
-    : best_(kLatticeVertices), pred_begin_(kLatticeVertices), pred_count_(kLatticeVertices) {
-  preds_.reserve(4 * kLatticeVertices);
+    : best_(kLatticeVertices),
+      first_(kLatticeVertices),
+      last_(kLatticeVertices),
+      pinned_(kLatticeVertices),
+      end_begin_(kLatticeVertices + 1) {
+  links_.reserve(4 * kLatticeVertices);
   stack_.reserve(kLatticeVertices);
 }
 
-// The predecessors of v as the cost queue ranks them: ascending cost, a new
-// entry before the entries of equal cost; the front entry's cost is the
-// least, and the entries equal to it are taken.
-void PathFinder::QueuedLeastCost(std::span<const InEdge> edges, uint32_t v) {
-  queue_.Clear();
-  for (const InEdge& edge : edges) queue_.Push(edge.start, edge.start > 0 ? best_[edge.start] + edge.cost : edge.cost);
-  best_[v] = queue_[0].cost;
-  size_t taken = 1;
-  while (taken < queue_.size() && queue_[taken].cost == best_[v]) ++taken;
-  // Each taken entry goes to the front of the list: the list is the
-  // taking order reversed.
-  for (size_t t = taken; t-- > 0;) preds_.push_back(queue_[t].vertex);
-  pred_count_[v] = static_cast<uint32_t>(taken);
+uint32_t PathFinder::Append(uint32_t u, uint32_t last) {
+  const auto link = static_cast<uint32_t>(links_.size());
+  links_.push_back(Link{u, kNoLink});
+  if (last != kNoLink) links_[last].next = link;
+  return link;
 }
 
-void PathFinder::LeastCosts(const WordLattice& lattice, uint32_t n) {
-  preds_.clear();
+bool PathFinder::RelaxEdges(const WordLattice& lattice, uint32_t n) {
+  links_.clear();
   best_[0] = 0.0;
-  pred_begin_[0] = 0;
-  pred_count_[0] = 0;
+  first_[0] = kNoLink;
   for (uint32_t v = 1; v < n; ++v) {
-    std::span<const InEdge> edges = lattice.EdgesInto(v);
-    // An edge from the start is the first one visited, and the only one taken.
-    if (!edges.empty() && edges[0].start == 0) edges = edges.first(1);
-    pred_begin_[v] = static_cast<uint32_t>(preds_.size());
-    if (edges.empty()) {
-      best_[v] = kUnreached;
-      pred_count_[v] = 0;
+    best_[v] = kUnreached;
+    first_[v] = kNoLink;
+    last_[v] = kNoLink;
+    pinned_[v] = 0;
+  }
+  // Without NaN a vertex's least cost is the last of the least costs met in
+  // ascending start order, and its predecessors are the edges that give it,
+  // in that order.
+  for (const LatticeEdge& edge : lattice.Edges()) {
+    const uint32_t v = edge.end;
+    if (edge.start == 0) {
+      // An edge from the start is the first one into v, and the only one taken.
+      if (edge.cost != edge.cost) return false;
+      best_[v] = edge.cost;
+      first_[v] = last_[v] = Append(0, kNoLink);
+      pinned_[v] = 1;
       continue;
     }
-    auto cost_of = [this](const InEdge& edge) {
-      return edge.start > 0 ? best_[edge.start] + edge.cost : edge.cost;
+    if (pinned_[v] != 0) continue;
+    const double cost = best_[edge.start] + edge.cost;
+    if (cost < best_[v]) {
+      best_[v] = cost;
+      first_[v] = last_[v] = Append(edge.start, kNoLink);
+    } else if (cost == best_[v]) {
+      best_[v] = cost;
+      last_[v] = Append(edge.start, last_[v]);
+      if (first_[v] == kNoLink) first_[v] = last_[v];
+    } else if (cost != cost) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PathFinder::QueuedLeastCosts(const WordLattice& lattice, uint32_t n) {
+  // The edges by end, those of one end in ascending start order.
+  const std::span<const LatticeEdge> edges = lattice.Edges();
+  std::fill(end_begin_.begin(), end_begin_.begin() + n + 1, 0u);
+  for (const LatticeEdge& edge : edges) ++end_begin_[edge.end + 1];
+  for (uint32_t v = 0; v < n; ++v) end_begin_[v + 1] += end_begin_[v];
+  by_end_.resize(edges.size());
+  std::copy(end_begin_.begin(), end_begin_.begin() + n, last_.begin());  // the next place of each end
+  for (const LatticeEdge& edge : edges) by_end_[last_[edge.end]++] = edge;
+
+  links_.clear();
+  best_[0] = 0.0;
+  first_[0] = kNoLink;
+  auto cost_of = [this](const LatticeEdge& edge) {
+    return edge.start > 0 ? best_[edge.start] + edge.cost : edge.cost;
+  };
+  for (uint32_t v = 1; v < n; ++v) {
+    std::span<const LatticeEdge> into(by_end_.data() + end_begin_[v], end_begin_[v + 1] - end_begin_[v]);
+    // An edge from the start is the first one visited, and the only one taken.
+    if (!into.empty() && into[0].start == 0) into = into.first(1);
+    first_[v] = kNoLink;
+    uint32_t last = kNoLink;
+    auto take = [&](uint32_t u) {
+      last = Append(u, last);
+      if (first_[v] == kNoLink) first_[v] = last;
     };
-    // Without NaN the queue is sorted: its front is the last of the least
-    // costs pushed, and the entries taken are those equal to it, which the
-    // list holds in visiting order.
-    double best = cost_of(edges[0]);
+    if (into.empty()) {
+      best_[v] = kUnreached;
+      continue;
+    }
+    double best = cost_of(into[0]);
     bool ordered = best == best;
-    for (size_t e = 1; e < edges.size(); ++e) {
-      const double cost = cost_of(edges[e]);
+    for (size_t e = 1; e < into.size(); ++e) {
+      const double cost = cost_of(into[e]);
       ordered = ordered && cost == cost;
       if (!(best < cost)) best = cost;
     }
-    if (!ordered) {
-      QueuedLeastCost(edges, v);
+    if (ordered) {
+      best_[v] = best;
+      for (const LatticeEdge& edge : into) {
+        if (cost_of(edge) == best) take(edge.start);
+      }
       continue;
     }
-    best_[v] = best;
-    for (const InEdge& edge : edges) {
-      if (cost_of(edge) == best) preds_.push_back(edge.start);
-    }
-    pred_count_[v] = static_cast<uint32_t>(preds_.size() - pred_begin_[v]);
+    // The cost queue ranks the predecessors: ascending cost, a new entry
+    // before the entries of equal cost; the front entry's cost is the least,
+    // and the entries equal to it are taken, the taking order reversed.
+    queue_.Clear();
+    for (const LatticeEdge& edge : into) queue_.Push(edge.start, cost_of(edge));
+    best_[v] = queue_[0].cost;
+    size_t taken = 1;
+    while (taken < queue_.size() && queue_[taken].cost == best_[v]) ++taken;
+    for (size_t t = taken; t-- > 0;) take(queue_[t].vertex);
   }
 }
 
 int PathFinder::FindChainPath(std::span<const LatticeEdge> edges, PathSet& paths) const {
   if (edges.empty()) return -1;
-  // The least cost of each vertex on the chain, added up as LeastCosts adds it.
+  // The least cost of each vertex on the chain, added up as RelaxEdges adds it.
   double cost = 0.0;
   uint32_t at = 0;
   for (const LatticeEdge& edge : edges) {
@@ -95,10 +146,10 @@ int PathFinder::FindChainPath(std::span<const LatticeEdge> edges, PathSet& paths
 bool PathFinder::WalkDown() {
   for (;;) {
     const Choice& top = stack_.back();
-    if (pred_count_[top.vertex] == 0) return false;
-    const uint32_t u = preds_[pred_begin_[top.vertex] + top.next];
+    if (top.link == kNoLink) return false;
+    const uint32_t u = links_[top.link].vertex;
     if (u == 0) return true;
-    stack_.push_back(Choice{u, 0});
+    stack_.push_back(Choice{u, first_[u]});
   }
 }
 
@@ -119,24 +170,25 @@ int PathFinder::FindBestPaths(const WordLattice& lattice, PathSet& paths) {
   }
   // A path holds at most n vertices and the end mark.
   if (n + 1 > static_cast<uint32_t>(kMaxPathEntries) || n > kLatticeVertices) return 0;
-  LeastCosts(lattice, n);
+  if (!RelaxEdges(lattice, n)) QueuedLeastCosts(lattice, n);
   if (!(best_[n - 1] < kNoEdgeCost)) return 0;
 
   stack_.clear();
-  stack_.push_back(Choice{n - 1, 0});
+  stack_.push_back(Choice{n - 1, first_[n - 1]});
   if (!WalkDown()) return 0;
   Record(paths.path[0]);
   int count = 1;
   while (count < kMaxPaths) {
-    while (!stack_.empty() && stack_.back().next + 1 >= pred_count_[stack_.back().vertex]) {
+    while (!stack_.empty() &&
+           (stack_.back().link == kNoLink || links_[stack_.back().link].next == kNoLink)) {
       stack_.pop_back();
     }
     if (stack_.empty()) break;
     Choice& top = stack_.back();
-    ++top.next;
-    const uint32_t u = preds_[pred_begin_[top.vertex] + top.next];
+    top.link = links_[top.link].next;
+    const uint32_t u = links_[top.link].vertex;
     if (u != 0) {
-      stack_.push_back(Choice{u, 0});
+      stack_.push_back(Choice{u, first_[u]});
       if (!WalkDown()) break;
     }
     Record(paths.path[count++]);

@@ -44,22 +44,39 @@ class PathFinder {
   double best(uint32_t v) const { return best_[v]; }
 
  private:
+  static constexpr uint32_t kNoLink = UINT32_MAX;
+  // One tied predecessor of a vertex; a vertex's list runs from its first
+  // link in ascending start order (the cost queue's order where costs have
+  // NaN).
+  struct Link {
+    uint32_t vertex;
+    uint32_t next;  // kNoLink after the last
+  };
   struct Choice {
     uint32_t vertex;
-    uint32_t next;  // index into the vertex's predecessor list
+    uint32_t link;  // the predecessor taken, kNoLink when there is none
   };
 
-  void LeastCosts(const WordLattice& lattice, uint32_t n);
-  // LeastCosts for vertex v through the cost queue (for costs with NaN).
-  void QueuedLeastCost(std::span<const InEdge> edges, uint32_t v);
+  // Least costs and tied predecessors of vertices 0 .. n-1, each edge
+  // relaxed in the lattice's order: the edges into a vertex all come before
+  // the edges out of it. RETURNS false, leaving the work undone, at a cost
+  // with NaN, which only the cost queue orders.
+  bool RelaxEdges(const WordLattice& lattice, uint32_t n);
+  // The same by the cost queue, vertex by vertex over the edges into each.
+  void QueuedLeastCosts(const WordLattice& lattice, uint32_t n);
+  // Appends a link to vertex u at the end of the list whose last link is last.
+  uint32_t Append(uint32_t u, uint32_t last);
   // Pushes first predecessors from the stack's top down to vertex 0.
   bool WalkDown();
   void Record(int32_t* path) const;
 
   std::vector<double> best_;
-  std::vector<uint32_t> pred_begin_;  // per vertex, into preds_
-  std::vector<uint32_t> pred_count_;
-  std::vector<uint32_t> preds_;       // ascending start within a vertex
+  std::vector<uint32_t> first_;   // per vertex, into links_
+  std::vector<uint32_t> last_;    // per vertex, into links_
+  std::vector<uint8_t> pinned_;   // per vertex: reached by an edge from vertex 0
+  std::vector<Link> links_;
+  std::vector<LatticeEdge> by_end_;  // QueuedLeastCosts: the edges in order of end
+  std::vector<uint32_t> end_begin_;
   CostQueue queue_;
   std::vector<Choice> stack_;
 };

@@ -129,7 +129,8 @@ std::vector<Path> QueueRanked(const std::vector<Edge>& edges, std::vector<double
   std::vector<std::vector<uint32_t>> preds(n);
   for (uint32_t v = 1; v < n; ++v) {
     CostQueue queue;
-    for (const InEdge& e : lattice.EdgesInto(v)) {
+    for (const LatticeEdge& e : lattice.Edges()) {
+      if (e.end != v) continue;
       queue.Push(e.start, e.start > 0 ? (*best)[e.start] + e.cost : e.cost);
       if (e.start == 0) break;
     }

@@ -44,7 +44,8 @@ Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::v
     out.words += std::string(out.words.empty() ? "" : " ") + result->words[i].text + "/" + tag;
   }
   for (uint32_t v = 0; v <= words.max_end(); ++v) {
-    for (const InEdge& e : words.EdgesInto(v)) {
+    for (const LatticeEdge& e : words.Edges()) {
+      if (e.end != v) continue;
       out.edges += std::string(out.edges.empty() ? "" : " ") + std::to_string(e.start) + "-" +
                    std::to_string(v);
     }

@@ -219,10 +219,8 @@ std::vector<Edge> WordEdges(const WordLattice& lattice, const std::vector<Edge>&
       out.emplace_back(std::get<0>(e), std::get<1>(e), tag, entry, cost);
     }
   }
-  for (uint32_t v = 0; v <= lattice.max_end(); ++v) {
-    for (const InEdge& e : lattice.EdgesInto(v)) {
-      if (v > e.start + 1u) out.emplace_back(e.start, v, e.tag, e.entry_ref, e.cost);
-    }
+  for (const LatticeEdge& e : lattice.Edges()) {
+    if (e.end > e.start + 1u) out.emplace_back(e.start, e.end, e.tag, e.entry_ref, e.cost);
   }
   std::sort(out.begin(), out.end());
   return out;
