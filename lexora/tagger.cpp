@@ -149,8 +149,19 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
   int c = 0;
   while (c != -1 && c < kMaxResultItems && result.words[c].text[0] != '\0') {
     const int next = FillChunk(result, c, dictionary, model);
-    Search(model);
-    Apply(result, c, dictionary);
+    if (used_ == 2 && positions_[1].count == 1) {
+      // One word of a certain tag: the search and the walk back, in short.
+      Slot& slot = positions_[1].slot[0];
+      const double step = model.TransitionCost(start.slot[0].index, slot.index) + start.slot[0].cost;
+      slot.back = 0;
+      slot.cost += step;
+      WordItem& word = result.words[c];
+      word.tag = slot.tag;
+      if (word.cost > 0.0) word.cost = ChosenCost(positions_[1], word, dictionary);
+    } else {
+      Search(model);
+      Apply(result, c, dictionary);
+    }
     // The chunk's last position is the context of the next one.
     const Slot carried = positions_[used_ - 1].slot[0];
     start.has_text = false;
