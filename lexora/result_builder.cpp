@@ -28,7 +28,11 @@ int64_t InputOffset(const PieceOrigin& origin, const WordItem& first) {
 }  // namespace
 
 void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
-                  ResultList& results, StemMemo& stems, const PieceOrigin& origin) {
+                  ResultList& results, StemMemo& stems, DocFreqMemo& doc_freqs,
+                  const PieceOrigin& origin) {
+  auto doc_freq = [&](const char* word, int32_t tag, int32_t entry_ref) {
+    return doc_freqs.DocFreqAt(dictionary, word, tag, entry_ref);
+  };
   const WordItem* words = candidate.words;
   char joined[3 * (kMaxWordBytes + 1)];
   char stemmed[kMaxWordBytes + 1];
@@ -43,8 +47,8 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       const bool verb = FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v';
       const bool noun = FirstLetter(a.tag) == 'n' || FirstLetter(b->tag) == 'n';
       PosTag tag = verb ? kTagVerb : (noun ? kTagNoun : kTagAuxiliary);
-      int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.entry_ref)) +
-                               dictionary.DocFreqAt(b->text, b->tag, b->entry_ref), 2);
+      int32_t value = Mean(static_cast<int64_t>(doc_freq(a.text, a.tag, a.entry_ref)) +
+                               doc_freq(b->text, b->tag, b->entry_ref), 2);
       std::memcpy(joined, a.text, 2);
       std::memcpy(joined + 2, b->text, 2);
       size_t length = 4;
@@ -55,7 +59,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
         ++i;
         std::memcpy(joined + length, c->text, 2);
         length += 2;
-        value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(c->text, c->tag, c->entry_ref)) + 2 * int64_t{value}, 3);
+        value = Mean(static_cast<int64_t>(doc_freq(c->text, c->tag, c->entry_ref)) + 2 * int64_t{value}, 3);
       }
       results.Append(std::string_view(joined, length), tag, value, InputOffset(origin, a));
       continue;
@@ -65,8 +69,8 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       // A + AB.
       const PosTag tag =
           (FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v') ? kTagVerb : kTagAdjective;
-      const int32_t value = Mean(static_cast<int64_t>(dictionary.DocFreqAt(a.text, a.tag, a.entry_ref)) +
-                                     dictionary.DocFreqAt(b->text, b->tag, b->entry_ref), 2);
+      const int32_t value = Mean(static_cast<int64_t>(doc_freq(a.text, a.tag, a.entry_ref)) +
+                                     doc_freq(b->text, b->tag, b->entry_ref), 2);
       std::memcpy(joined, a.text, 2);
       std::memcpy(joined + 2, b->text, 4);
       results.Append(std::string_view(joined, 6), tag, value, InputOffset(origin, a));
@@ -84,7 +88,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       key = stemmed;
       entry_ref = kNoEntry;  // the stem is another text
     }
-    results.Append(std::string_view(a.text, a_length), tag, dictionary.DocFreqAt(key, tag, entry_ref),
+    results.Append(std::string_view(a.text, a_length), tag, doc_freq(key, tag, entry_ref),
                    InputOffset(origin, a));
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lexora/dictionary.h"
+#include "lexora/doc_freq_memo.h"
 #include "lexora/result_list.h"
 #include "lexora/word_item.h"
 #include "stemmer/stem_memo.h"
@@ -26,9 +27,11 @@ struct PieceOrigin {
 // offset of its word through origin (every output word is a run of whole
 // consecutive words of the candidate, so its bytes are one span of the
 // piece), or kNoInputOffset when the span begins before origin.first_mapped.
-// English words are stemmed for their docFreq through stems.
+// English words are stemmed for their docFreq through stems; every docFreq
+// is asked through doc_freqs.
 void BuildResults(const CandidateResult& candidate, const LexDictionary& dictionary,
-                  ResultList& results, StemMemo& stems, const PieceOrigin& origin = PieceOrigin());
+                  ResultList& results, StemMemo& stems, DocFreqMemo& doc_freqs,
+                  const PieceOrigin& origin = PieceOrigin());
 
 }  // namespace quillet
 

@@ -116,7 +116,7 @@ void RunState::AnalyseOnePiece(const char* piece, size_t length, const PieceOrig
   const size_t first = results_->size();
   const CandidateResult* chosen = AnalysePiece(*segmenter_, *tagger_, model_.dictionary(),
                                                model_.statistics(), piece);
-  if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, stems_, origin);
+  if (chosen != nullptr) BuildResults(*chosen, model_.dictionary(), *results_, stems_, doc_freqs_, origin);
   if (short_piece) pieces_.Remember(text, hash, origin, *results_, first);
 }
 

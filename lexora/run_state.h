@@ -74,6 +74,7 @@ class RunState {
   std::unique_ptr<PosTagger> tagger_;
   std::string piece_;  // the piece being gathered; grows, never shrinks
   StemMemo stems_;     // stems of the English words met so far (a cache only)
+  DocFreqMemo doc_freqs_;  // docFreq values of the dictionary words met (a cache only)
   PieceMemo pieces_;   // records of the short pieces met so far (a cache only)
 };
 

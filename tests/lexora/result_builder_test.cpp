@@ -61,7 +61,8 @@ class ResultBuilderTest : public ::testing::Test {
     candidate->count = i;
     ResultList results;
     StemMemo stems;
-    BuildResults(*candidate, dict_, results, stems);
+    DocFreqMemo doc_freqs;
+    BuildResults(*candidate, dict_, results, stems, doc_freqs);
     std::string out;
     for (size_t r = 0; r < results.size(); ++r) {
       char tag[3];
