@@ -93,23 +93,7 @@ size_t SkipAsciiDigits(std::string_view text, size_t i) {
   return i;
 }
 
-// Bytes that can begin a text passing a test: a text whose first byte is not
-// among them fails at its first character.
-struct FirstBytes {
-  bool digit_number[256] = {};
-  bool chinese_numeral[256] = {};
-  constexpr FirstBytes() {
-    for (std::string_view set : {kNumberSigns, kNumberPoints, kNumberSuffixes}) {
-      for (char c : set) digit_number[static_cast<unsigned char>(c)] = true;
-    }
-    digit_number[0xA3] = true;  // full-width digits
-    for (int c = '0'; c <= '9'; ++c) digit_number[c] = true;
-    for (std::string_view set : {kNumerals, kNumeralPrefixes, kFractionLink}) {
-      for (char c : set) chinese_numeral[static_cast<unsigned char>(c)] = true;
-    }
-  }
-};
-constexpr FirstBytes kFirstBytes;
+using number_bytes::kFirstBytes;
 
 size_t PairIndex(std::string_view text) {
   return static_cast<size_t>(static_cast<unsigned char>(text[0])) << 8 |
@@ -167,7 +151,7 @@ bool IsChineseNumeral(std::string_view text) {
   return true;
 }
 
-bool IsNumberText(std::string_view text) {
+bool IsNumberTextPastFirstByte(std::string_view text) {
   // Both tests reject a text whose first character, of two bytes, begins
   // none of their texts.
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) >= 0x80) {

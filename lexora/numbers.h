@@ -41,9 +41,38 @@ inline size_t CharAt(std::string_view text, size_t i) {
 bool IsDigitNumber(std::string_view text);
 // Two bytes at a time: numerals, "分之", and a prefix at the first place.
 bool IsChineseNumeral(std::string_view text);
+namespace number_bytes {
+// Bytes that can begin a text passing a test: a text whose first byte is not
+// among them fails at its first character.
+struct FirstBytes {
+  bool digit_number[256] = {};
+  bool chinese_numeral[256] = {};
+  bool either[256] = {};
+  constexpr FirstBytes() {
+    for (std::string_view set : {kNumberSigns, kNumberPoints, kNumberSuffixes}) {
+      for (char c : set) digit_number[static_cast<unsigned char>(c)] = true;
+    }
+    digit_number[0xA3] = true;  // full-width digits
+    for (int c = '0'; c <= '9'; ++c) digit_number[c] = true;
+    for (std::string_view set : {kNumerals, kNumeralPrefixes, kFractionLink}) {
+      for (char c : set) chinese_numeral[static_cast<unsigned char>(c)] = true;
+    }
+    for (int b = 0; b < 256; ++b) either[b] = digit_number[b] || chinese_numeral[b];
+  }
+};
+inline constexpr FirstBytes kFirstBytes;
+}  // namespace number_bytes
+
+// IsNumberText for a text whose first byte can begin a number.
+bool IsNumberTextPastFirstByte(std::string_view text);
 // IsDigitNumber (text) || IsChineseNumeral (text), turning most words away
-// at their first character with one table look-up.
-bool IsNumberText(std::string_view text);
+// at their first byte, or at their first character, with one table look-up.
+inline bool IsNumberText(std::string_view text) {
+  if (!text.empty() && !number_bytes::kFirstBytes.either[static_cast<unsigned char>(text[0])]) {
+    return false;
+  }
+  return IsNumberTextPastFirstByte(text);
+}
 // Units of the text (two bytes each, ASCII bytes skipped) found in the set;
 // the empty unit after a trailing ASCII run counts as found.
 int CountCharsIn(std::string_view set, std::string_view text);
