@@ -57,6 +57,11 @@ uint64_t LoadLittleEndian(const char* p) {
   return value;
 }
 
+// The bytes of a key of n bytes (PrefixMemo::Find) in a number whose first
+// byte is the lowest.
+constexpr uint64_t kKeyMasks[PrefixMemo::kLongest + 1] = {
+    0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~uint64_t{0}};
+
 }  // namespace
 
 void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
@@ -89,10 +94,6 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
   // copied here as far as a look-up needs them.
   char word[kMaxWordBytes + 1];
   for (int i = 0; i < count; ++i) {
-    // The atom edge of i goes in before the words from i, which may replace
-    // it; every other edge into a vertex arrives in ascending start order, so
-    // each is appended at the end of its list.
-    AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
     const char* text = bytes + offsets[i];
     size_t copied = 0;  // bytes of text in word
     auto look_up_word = [&](size_t length, PrefixWalk& walk) {
@@ -101,19 +102,19 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       copied = length;
       return look_up(word, length, walk);
     };
-    // The first eight bytes from text (AtomSpans::kReadAhead), for the keys.
+    // The first eight bytes from text (AtomSpans::kReadAhead), for the keys;
+    // a text found lies in the bucket of its first two bytes.
     const uint64_t head = LoadLittleEndian(text);
+    const int bucket = static_cast<int>((head & 0xFF) - 0x40) * 192 + static_cast<int>((head >> 8 & 0xFF) - 0x40);
     PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
       // Each word extends the one before it.
       const size_t length = offsets[j] - offsets[i];
       PrefixMemo::Answer answer;
       if (length >= PrefixMemo::kShortest && length <= PrefixMemo::kLongest) {
-        const uint64_t key = length == 8 ? head : head & ((uint64_t{1} << (8 * length)) - 1);
+        const uint64_t key = head & kKeyMasks[length];
         if (const PrefixMemo::Answer* kept = memo.Find(key, length); kept != nullptr) {
           answer = *kept;
-          // A text found lies in the bucket of its first two bytes.
-          const int bucket = static_cast<int>((key & 0xFF) - 0x40) * 192 + static_cast<int>((key >> 8 & 0xFF) - 0x40);
           walk = PrefixWalk{bucket, answer.low};
         } else {
           answer = look_up_word(length, walk);
@@ -122,11 +123,23 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       } else {
         answer = look_up_word(length, walk);
       }
-      if (!answer.found) break;
+      // The atom's own edge goes in first, unless a word of that one atom
+      // stands in its place; the words from i follow it in ascending end
+      // order, so each is appended at the end of the lattice.
+      const bool first = j == i + 1;
+      if (!answer.found) {
+        if (first) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
+        break;
+      }
       if (answer.is_word) {
-        if (IsPeriodAfterNumber(atoms, i, std::string_view(text, length))) break;
+        if (IsPeriodAfterNumber(atoms, i, std::string_view(text, length))) {
+          if (first) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
+          break;
+        }
         lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
                         answer.entry_ref);
+      } else if (first) {
+        AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
       }
       if (j < count && offsets[j + 1] - offsets[i] > static_cast<uint32_t>(kMaxWordBytes)) break;
     }

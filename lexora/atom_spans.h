@@ -15,9 +15,9 @@ namespace quillet {
 // Buffers are sized once for a piece of kMaxAtoms atoms; not thread-safe.
 class AtomSpans {
  public:
-  // Bytes that can be read past the last atom (zero), so that a word's first
-  // eight bytes can be read at once.
-  static constexpr size_t kReadAhead = 8;
+  // Bytes that can be read past the last atom (zero), so that a short word,
+  // or a word's first eight bytes, can be read at once.
+  static constexpr size_t kReadAhead = 16;
 
   AtomSpans();
 

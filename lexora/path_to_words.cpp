@@ -34,6 +34,23 @@ void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, 
   item.entry_ref = entry_ref;
 }
 
+// Store for a text of the atoms, which can be read kReadAhead bytes past
+// its end: a short one is copied in one move.
+void StoreSpan(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost,
+               int32_t entry_ref = kNoEntry) {
+  constexpr size_t kMove = AtomSpans::kReadAhead;
+  if (text.size() >= kMove || text.empty()) {
+    Store(item, text, offset, tag, cost, entry_ref);
+    return;
+  }
+  std::memcpy(item.text, text.data(), kMove);
+  item.text[text.size()] = '\0';
+  item.tag = tag;
+  item.offset = offset;
+  item.cost = cost;
+  item.entry_ref = entry_ref;
+}
+
 void AddWordEdge(std::vector<LatticeEdge>& words, uint32_t start, uint32_t end, double cost, int32_t tag,
                  int32_t entry_ref = kNoEntry) {
   words.push_back({start, end, cost, tag, entry_ref});
@@ -74,7 +91,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
 
     int64_t end = b;
     if (number.empty()) {
-      Store(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
+      StoreSpan(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
     } else {
       plain = false;
       // k points at the segment after the number; the k steps below hand
@@ -117,7 +134,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
         }
       }
       end = path[k + 1];
-      Store(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost);
+      StoreSpan(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost);
       tag = number_tag;
       entry_ref = kNoEntry;
     }

@@ -24,13 +24,14 @@ inline constexpr int32_t kNoEntry = 0;
 // PosTag value held in 32 bits (0: no tag yet, -1: end mark), the byte
 // offset in the piece where its text begins, its cost, and where the
 // dictionary's look-up of the text found its first entry
-// (PrefixLookup::entry_ref; kNoEntry when unknown).
+// (PrefixLookup::entry_ref; kNoEntry when unknown). The numbers come first,
+// so that they share a cache line with the start of the text.
 struct WordItem {
-  char text[kMaxWordBytes + 1];
+  double cost;
   int32_t tag;
   uint32_t offset;
-  double cost;
   int32_t entry_ref;
+  char text[kMaxWordBytes + 1];
 };
 
 // One candidate: words[0 .. count - 1] have text; words[count] is the end
