@@ -56,9 +56,11 @@ void AddWordEdge(std::vector<LatticeEdge>& words, uint32_t start, uint32_t end, 
   words.push_back({start, end, cost, tag, entry_ref});
 }
 
-}  // namespace
-
-bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+// PathToWords with segment k's cost, tag and entry from
+// edge_of (k, start, end, &cost, &tag, &entry_ref), as WordLattice::GetEdge
+// gives them.
+template <class EdgeOf>
+bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
                  CandidateResult& result, std::vector<LatticeEdge>& words) {
   int k = 0;
   int m = 0;
@@ -74,7 +76,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
     double cost;
     int32_t tag;
     int32_t entry_ref;
-    source.GetEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b), &cost, &tag, &entry_ref);
+    edge_of(k, static_cast<uint32_t>(a), static_cast<uint32_t>(b), &cost, &tag, &entry_ref);
     std::string_view seg = atoms.Text(a, b);
 
     // Join the following segments while the text read so far is a number.
@@ -150,6 +152,32 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
   mark.entry_ref = kNoEntry;
   result.count = m;
   return plain;
+}
+
+}  // namespace
+
+bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+                 CandidateResult& result, std::vector<LatticeEdge>& words) {
+  auto edge_of = [&source](int, uint32_t start, uint32_t end, double* cost, int32_t* tag, int32_t* entry_ref) {
+    source.GetEdge(start, end, cost, tag, entry_ref);
+  };
+  return WordsOfPath(path, atoms, edge_of, result, words);
+}
+
+bool PathToWords(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
+                 CandidateResult& result, std::vector<LatticeEdge>& words) {
+  auto edge_of = [chain](int k, uint32_t start, uint32_t end, double* cost, int32_t* tag, int32_t* entry_ref) {
+    if (k >= 0 && static_cast<size_t>(k) < chain.size() && chain[k].start == start && chain[k].end == end) {
+      *cost = chain[k].cost;
+      *tag = static_cast<uint16_t>(chain[k].tag);  // as the lattice keeps it
+      *entry_ref = chain[k].entry_ref;
+    } else {
+      *cost = kNoEdgeCost;
+      *tag = 0;
+      *entry_ref = kNoEntry;
+    }
+  };
+  return WordsOfPath(path, atoms, edge_of, result, words);
 }
 
 }  // namespace quillet

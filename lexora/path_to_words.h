@@ -6,6 +6,7 @@
 #define QUILLET_LEXORA_PATH_TO_WORDS_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lexora/atom_spans.h"
@@ -25,6 +26,11 @@ namespace quillet {
 // number was formed and the whole path was written): a second pass over the
 // words, alone in their lattice, would give them again.
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
+                 CandidateResult& result, std::vector<LatticeEdge>& words);
+// PathToWords over the lattice that AddEdges (chain) makes, for a path that
+// is that chain itself (PathFinder::FindChainPath): segment k is the edge
+// chain[k], and no lattice is built.
+bool PathToWords(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
                  CandidateResult& result, std::vector<LatticeEdge>& words);
 
 }  // namespace quillet

@@ -41,11 +41,23 @@ void Segmenter::FirstPass() {
 
 void Segmenter::SecondPass() {
   if (settled_) return;
+  // One path of the first pass gives a word lattice of one chain, whose one
+  // path is the chain itself: its words are read from the chain.
+  if (candidate_count_ == 1) {
+    const int count = finder_.FindChainPath(word_edges_, *paths_);
+    if (count >= 0) {
+      chain_.swap(word_edges_);
+      word_edges_.clear();
+      for (int r = 0; r < count; ++r) {
+        PathToWords(paths_->path[r], spans_, chain_, candidates_[r], word_edges_);
+      }
+      candidate_count_ = count;
+      return;
+    }
+  }
   word_lattice_.Clear();
   word_lattice_.AddEdges(word_edges_);
-  // One path of the first pass gives a word lattice of one chain.
-  int count = candidate_count_ == 1 ? finder_.FindChainPath(word_edges_, *paths_) : -1;
-  if (count < 0) count = finder_.FindBestPaths(word_lattice_, *paths_);
+  const int count = finder_.FindBestPaths(word_lattice_, *paths_);
   // The atom lattice takes the first pass's words (a swap leaves it exactly
   // as a copy would).
   std::swap(atom_lattice_, word_lattice_);

@@ -46,7 +46,8 @@ class Segmenter {
   void FirstPass();
   // Best paths through the word lattice, turned into candidates anew; nothing
   // to do when the first pass found one path and formed no number (its
-  // candidate stands). The word lattice is built here, and is only scratch.
+  // candidate stands). The word lattice is built here, and is only scratch;
+  // after one path it is that path's chain of words, read as it stands.
   void SecondPass();
 
   // Candidates of the last pass: 0 .. candidate_count() - 1.
@@ -55,7 +56,8 @@ class Segmenter {
   const CandidateResult& candidate(int r) const { return candidates_[r]; }
 
   const AtomSpans& atoms() const { return spans_; }
-  // The atom lattice of the piece (after a second pass, the first pass's words).
+  // The atom lattice of the piece (after a second pass over more than one
+  // path, the first pass's words).
   const WordLattice& atom_lattice() const { return atom_lattice_; }
 
  private:
@@ -63,6 +65,7 @@ class Segmenter {
   WordLattice atom_lattice_;
   WordLattice word_lattice_;
   std::vector<LatticeEdge> word_edges_;  // the last pass's words, as edges
+  std::vector<LatticeEdge> chain_;       // the first pass's words, when they are one chain
   PathFinder finder_;
   ZeroedBlock<PathSet> paths_;
   ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths
