@@ -1,5 +1,6 @@
 #include "summarizer/words/word.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillet {
@@ -54,6 +55,20 @@ const std::vector<CSentence*>& CWord::Sentences() const {
     sentences_->push_back(reinterpret_cast<CSentence*>(address));
   }
   return *sentences_;
+}
+
+namespace {
+
+// The memory a heap block of `bytes` takes with glibc's allocator: 8 bytes
+// of header, a multiple of 16, and 32 at least. Elsewhere it is an estimate.
+size_t HeapBlockBytes(size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) / 16 * 16); }
+
+}  // namespace
+
+void CWord::TrimSentenceList() {
+  // A short list's block would stay as large: most words occur a few times.
+  if (HeapBlockBytes(sentenceCodes_.capacity()) == HeapBlockBytes(sentenceCodes_.size())) return;
+  sentenceCodes_.shrink_to_fit();
 }
 
 void CWord::PushCode(uint64_t code) {

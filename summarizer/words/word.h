@@ -44,8 +44,9 @@ class CWord : public CMyStr {
   // Frees the vector that Sentences() decoded (a later call decodes it anew);
   // references to it become invalid. For a caller done with a long list.
   void ForgetDecodedSentences() const { sentences_.reset(); }
-  // Frees the compact list's spare room (AddSentence may grow it again).
-  void TrimSentenceList() { sentenceCodes_.shrink_to_fit(); }
+  // Frees the compact list's spare room (AddSentence may grow it again),
+  // unless the list's block would take as much memory after as before.
+  void TrimSentenceList();
 
   // The tag with its leading "/" ("/n", "/nx", "/term"); "" before the split.
   const char* Tag() const { return tag_; }
