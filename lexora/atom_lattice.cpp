@@ -17,26 +17,29 @@ constexpr std::string_view kYear = "\xC4\xEA";   // 年
 constexpr std::string_view kMonth = "\xD4\xC2";  // 月
 constexpr std::string_view kPeriodEnds = "\xC4\xA9\xC4\xDA\xD6\xD0\xB5\xD7\xC7\xB0\xBC\xE4\xB3\xF5";  // 末内中底前间初
 
-void AddAtomEdge(WordLattice& lattice, uint32_t i, int char_class) {
+// The atom's own edge, which goes after every edge of the atoms before it.
+inline void AddAtomEdge(WordLattice& lattice, uint32_t i, int char_class) {
+  double cost = 0.0;
+  int32_t tag = 0;
   switch (char_class) {
     case kClassMarker:
-      lattice.AddEdge(i, i + 1, 0.0, 0);
       break;
     case kClassLetters:
     case kClassWideLetter:
-      lattice.AddEdge(i, i + 1, 0.0, kTagLetters);
+      tag = kTagLetters;
       break;
     case kClassSymbol:
-      lattice.AddEdge(i, i + 1, 0.0, kTagSymbol);
+      tag = kTagSymbol;
       break;
     case kClassWideDigit:
     case kClassRowA2:
-      lattice.AddEdge(i, i + 1, 0.0, kTagNumber);
+      tag = kTagNumber;
       break;
     default:  // Chinese characters and every other double-byte character
-      lattice.AddEdge(i, i + 1, UnknownWordCost(), 0);
+      cost = UnknownWordCost();
       break;
   }
+  lattice.AppendEdge(i, i + 1, cost, tag, kNoEntry);
 }
 
 // 年底, 月初 and the like right after a number (atom i - 1).
@@ -136,8 +139,8 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
           if (first) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
           break;
         }
-        lattice.AddEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
-                        answer.entry_ref);
+        lattice.AppendEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
+                           answer.entry_ref);
       } else if (first) {
         AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
       }

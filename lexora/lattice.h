@@ -61,6 +61,14 @@ class WordLattice {
     }
     edges_.push_back(edge);
   }
+  // AddEdge for an edge that goes after every edge of the lattice, in the
+  // order of start and end, and that the lattice can hold.
+  void AppendEdge(uint32_t start, uint32_t end, double cost, int32_t tag, int32_t entry_ref) {
+    if (end > max_end_) max_end_ = end;
+    if (start > max_start_) max_start_ = start;
+    if (edges_.empty() || edges_.back().start != start) first_of_[start] = static_cast<uint32_t>(edges_.size());
+    edges_.push_back(LatticeEdge{start, end, cost, static_cast<uint16_t>(tag), entry_ref});
+  }
   // AddEdge for each edge, in order (in time n log n for edges in any order).
   void AddEdges(std::span<const LatticeEdge> edges);
   // RETURNS: true and the edge's cost, tag and entry, or false with
