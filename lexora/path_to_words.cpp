@@ -23,6 +23,14 @@ bool IsTimeUnit(std::string_view seg) {
          AlignedFind(kTimeUnits, seg) >= 0;
 }
 
+// True for a text of ASCII digits only (not the empty text).
+bool AllAsciiDigits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
 void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost,
            int32_t entry_ref = kNoEntry) {
   const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
@@ -83,12 +91,17 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
     std::string_view number;
     std::string_view last_joined;
     std::string_view cand = seg;
-    while (!seg.empty() && cand.size() <= kMaxBytes && IsNumberText(cand)) {
+    // Whether cand is all ASCII digits, which IsNumberText takes at once.
+    bool digits = AllAsciiDigits(seg);
+    while (!seg.empty() && cand.size() <= kMaxBytes && (digits || IsNumberText(cand))) {
       number = cand;
       last_joined = seg;
       ++k;
       seg = path[k + 1] == kPathEnd ? std::string_view() : atoms.Text(path[k], path[k + 1]);
-      if (!seg.empty()) cand = atoms.Text(a, path[k + 1]);
+      if (!seg.empty()) {
+        cand = atoms.Text(a, path[k + 1]);
+        digits = digits && AllAsciiDigits(seg);
+      }
     }
 
     int64_t end = b;
