@@ -66,12 +66,13 @@ void AddWordEdge(std::vector<LatticeEdge>& words, uint32_t start, uint32_t end, 
 
 // PathToWords with segment k's cost, tag and entry from
 // edge_of (k, start, end, &cost, &tag, &entry_ref), as WordLattice::GetEdge
-// gives them.
+// gives them, from segment `first` on, which is word `first` of the result:
+// the words before it are taken to be written already, as plain segments.
 template <class EdgeOf>
 bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
-                 CandidateResult& result, std::vector<LatticeEdge>& words) {
-  int k = 0;
-  int m = 0;
+                 CandidateResult& result, std::vector<LatticeEdge>& words, int first = 0) {
+  int k = first;
+  int m = first;
   bool plain = true;
   while (true) {
     if (path[k] == kPathEnd || path[k + 1] == kPathEnd || path[k] >= path[k + 1]) break;
@@ -177,7 +178,7 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice&
   return WordsOfPath(path, atoms, edge_of, result, words);
 }
 
-bool PathToWords(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
+void RewordChain(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
                  CandidateResult& result, std::vector<LatticeEdge>& words) {
   auto edge_of = [chain](int k, uint32_t start, uint32_t end, double* cost, int32_t* tag, int32_t* entry_ref) {
     if (k >= 0 && static_cast<size_t>(k) < chain.size() && chain[k].start == start && chain[k].end == end) {
@@ -190,7 +191,17 @@ bool PathToWords(const int32_t* path, const AtomSpans& atoms, std::span<const La
       *entry_ref = kNoEntry;
     }
   };
-  return WordsOfPath(path, atoms, edge_of, result, words);
+  // A segment that does not read as a number is written as the word it
+  // was: its own text, at its own place, with its edge's cost, tag and entry,
+  // which the chain took from that word. So the words up to the first
+  // segment that reads as a number are the result's as they stand.
+  int first = 0;
+  while (first < kMaxResultWords && static_cast<size_t>(first) < chain.size() && path[first] != kPathEnd &&
+         path[first + 1] != kPathEnd && path[first] < path[first + 1] &&
+         !IsNumberText(atoms.Text(path[first], path[first + 1]))) {
+    ++first;
+  }
+  WordsOfPath(path, atoms, edge_of, result, words, first);
 }
 
 }  // namespace quillet

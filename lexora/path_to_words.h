@@ -28,9 +28,12 @@ namespace quillet {
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
                  CandidateResult& result, std::vector<LatticeEdge>& words);
 // PathToWords over the lattice that AddEdges (chain) makes, for a path that
-// is that chain itself (PathFinder::FindChainPath): segment k is the edge
-// chain[k], and no lattice is built.
-bool PathToWords(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
+// is that chain itself (PathFinder::FindChainPath), and a result that holds
+// the words the chain was made from, one per edge (a first pass's words):
+// segment k is the edge chain[k], no lattice is built, and the words before
+// the first segment that reads as a number are left as they are, as are
+// their edges (words gets the edges of the words written).
+void RewordChain(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
                  CandidateResult& result, std::vector<LatticeEdge>& words);
 
 }  // namespace quillet

@@ -49,7 +49,7 @@ void Segmenter::SecondPass() {
       chain_.swap(word_edges_);
       word_edges_.clear();
       for (int r = 0; r < count; ++r) {
-        PathToWords(paths_->path[r], spans_, chain_, candidates_[r], word_edges_);
+        RewordChain(paths_->path[r], spans_, chain_, candidates_[r], word_edges_);
       }
       candidate_count_ = count;
       return;

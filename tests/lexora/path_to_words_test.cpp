@@ -36,32 +36,33 @@ Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::v
   path.push_back(-1);
   auto result = std::make_unique<CandidateResult>();
   std::vector<LatticeEdge> word_edges;
-  const bool plain = PathToWords(path.data(), atoms, source, *result, word_edges);
+  PathToWords(path.data(), atoms, source, *result, word_edges);
   words.AddEdges(word_edges);
-  // Where the source edges are the path's own chain, the words read from the
-  // chain are the very same.
-  std::vector<LatticeEdge> chain;
-  for (const Edge& e : source_edges) chain.push_back({e.start, e.end, 1.0, e.tag, kNoEntry});
-  bool is_chain = chain.size() + 2 == path.size();
-  for (size_t k = 0; is_chain && k < chain.size(); ++k) {
-    is_chain = static_cast<int32_t>(chain[k].start) == path[k] && static_cast<int32_t>(chain[k].end) == path[k + 1];
+  // A second pass over these words, alone in their lattice, reads them as
+  // the lattice gives them when they are reworded from their chain.
+  std::vector<int32_t> chain_path = {0};
+  for (const LatticeEdge& e : word_edges) chain_path.push_back(static_cast<int32_t>(e.end));
+  chain_path.push_back(-1);
+  auto from_lattice = std::make_unique<CandidateResult>();
+  std::vector<LatticeEdge> lattice_words;
+  PathToWords(chain_path.data(), atoms, words, *from_lattice, lattice_words);
+  auto reworded = std::make_unique<CandidateResult>(*result);
+  std::vector<LatticeEdge> chain_words;
+  RewordChain(chain_path.data(), atoms, word_edges, *reworded, chain_words);
+  EXPECT_EQ(reworded->count, from_lattice->count);
+  for (int i = 0; i <= from_lattice->count && i <= reworded->count; ++i) {
+    const WordItem& a = from_lattice->words[i];
+    const WordItem& b = reworded->words[i];
+    EXPECT_EQ(std::string(a.text), std::string(b.text)) << i;
+    EXPECT_EQ(std::make_tuple(a.tag, a.offset, a.cost, a.entry_ref), std::make_tuple(b.tag, b.offset, b.cost, b.entry_ref))
+        << i;
   }
-  if (is_chain) {
-    auto from_chain = std::make_unique<CandidateResult>();
-    std::vector<LatticeEdge> chain_words;
-    EXPECT_EQ(PathToWords(path.data(), atoms, chain, *from_chain, chain_words), plain);
-    EXPECT_EQ(from_chain->count, result->count);
-    for (int i = 0; i <= result->count && i <= from_chain->count; ++i) {
-      const WordItem& a = result->words[i];
-      const WordItem& b = from_chain->words[i];
-      EXPECT_EQ(std::string(a.text), std::string(b.text)) << i;
-      EXPECT_EQ(std::make_tuple(a.tag, a.offset, a.cost, a.entry_ref), std::make_tuple(b.tag, b.offset, b.cost, b.entry_ref)) << i;
-    }
-    EXPECT_EQ(chain_words.size(), word_edges.size());
-    for (size_t k = 0; k < word_edges.size() && k < chain_words.size(); ++k) {
-      EXPECT_EQ(std::make_tuple(chain_words[k].start, chain_words[k].end, chain_words[k].cost, chain_words[k].tag),
-                std::make_tuple(word_edges[k].start, word_edges[k].end, word_edges[k].cost, word_edges[k].tag));
-    }
+  // The edges of the words written, which end the lattice's list of them.
+  EXPECT_LE(chain_words.size(), lattice_words.size());
+  for (size_t k = 0; k < chain_words.size() && chain_words.size() <= lattice_words.size(); ++k) {
+    const LatticeEdge& a = lattice_words[lattice_words.size() - chain_words.size() + k];
+    const LatticeEdge& b = chain_words[k];
+    EXPECT_EQ(std::make_tuple(a.start, a.end, a.cost, a.tag), std::make_tuple(b.start, b.end, b.cost, b.tag));
   }
   Output out;
   for (int i = 0; i < result->count; ++i) {
