@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -98,6 +101,41 @@ TEST(PathToWordsTest, SecondPassSegmentsHoldingSeveralAtoms) {
   // Without a number before it, the dash stays in the number.
   out = WalkPath(MARKER "a" DASH "5", {{0, 1, 0}, {1, 2, kTagLetters}, {2, 4, kTagNumber}}, {0, 1, 2, 4});
   EXPECT_EQ(out.words, MARKER "/ a/ss " DASH "5/m");
+}
+
+// Random pieces of number parts (digits, points, dashes, numerals, time
+// units, 年) cut into random segments: WalkPath checks that rewording the
+// first pass's chain gives what the lattice of its words gives.
+TEST(PathToWordsTest, RewordingAChainMatchesItsLattice) {
+  const char* parts[] = {
+      "1", "2", "9", ".", "-", "+", "%", DASH, "a",
+      "\xD2\xBB", "\xCA\xAE", "\xC1\xBD", "\xB5\xDA", "\xBC\xB8", "\xB0\xD9", "\xCD\xF2",  // 一十两第几百万
+      "\xB5\xE3", "\xD4\xC2", "\xC4\xEA", "\xB7\xD6", "\xD6\xAE", "\xCA\xB1", "\xC8\xD5",  // 点月年分之时日
+      "\xD4\xC2\xB7\xDD", "\xC8\xCB",                                                    // 月份 人
+      "\xA3\xB1", "\xA3\xAE", "\xA3\xA5", "\xA1\xA4", "\xA1\xC3"};                     // １．％·∶
+  std::mt19937 random(2026);
+  // Most pieces come out of the second pass as they went in; a few (a point
+  // after a dash, for one) do not.
+  for (int trial = 0; trial < 5000; ++trial) {
+    std::string piece = MARKER;
+    const int length = 1 + static_cast<int>(random() % 9);
+    for (int i = 0; i < length; ++i) piece += parts[random() % std::size(parts)];
+    AtomSpans atoms;
+    atoms.Split(piece.c_str(), kMaxAtoms);
+    // The marker alone, then segments of one to three atoms.
+    std::vector<Edge> edges = {{0, 1, 0}};
+    std::vector<int32_t> path = {0, 1};
+    const int tags[] = {0, kTagNumber, kTagSymbol, kTagTime};
+    for (int at = 1; at < atoms.count();) {
+      const int next = std::min(atoms.count(), at + 1 + static_cast<int>(random() % 3));
+      edges.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(next), tags[random() % 4]});
+      path.push_back(next);
+      at = next;
+    }
+    SCOPED_TRACE(piece);
+    WalkPath(piece.c_str(), edges, path);
+    if (HasFailure()) break;
+  }
 }
 
 TEST(PathToWordsTest, NumbersStopAtTheWordCapacity) {
