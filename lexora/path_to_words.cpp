@@ -1,5 +1,6 @@
 #include "lexora/path_to_words.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -68,12 +69,15 @@ void AddWordEdge(std::vector<LatticeEdge>& words, uint32_t start, uint32_t end, 
 // edge_of (k, start, end, &cost, &tag, &entry_ref), as WordLattice::GetEdge
 // gives them, from segment `first` on, which is word `first` of the result:
 // the words before it are taken to be written already, as plain segments.
+// first_number, when not null, gets the index of the first word formed as a
+// number, or the word count when there is none.
 template <class EdgeOf>
 bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
-                 CandidateResult& result, std::vector<LatticeEdge>& words, int first = 0) {
+                 CandidateResult& result, std::vector<LatticeEdge>& words, int first, int* first_number) {
   int k = first;
   int m = first;
   bool plain = true;
+  int number_at = -1;
   while (true) {
     if (path[k] == kPathEnd || path[k + 1] == kPathEnd || path[k] >= path[k + 1]) break;
     if (m >= kMaxResultWords) {
@@ -110,6 +114,7 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
       StoreSpan(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
     } else {
       plain = false;
+      if (number_at < 0) number_at = m;
       // k points at the segment after the number; the k steps below hand
       // segments back to the next word.
       int32_t number_tag;
@@ -165,21 +170,22 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
   mark.cost = 0.0;
   mark.entry_ref = kNoEntry;
   result.count = m;
+  if (first_number != nullptr) *first_number = number_at >= 0 ? number_at : m;
   return plain;
 }
 
 }  // namespace
 
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
-                 CandidateResult& result, std::vector<LatticeEdge>& words) {
+                 CandidateResult& result, std::vector<LatticeEdge>& words, int* first_number) {
   auto edge_of = [&source](int, uint32_t start, uint32_t end, double* cost, int32_t* tag, int32_t* entry_ref) {
     source.GetEdge(start, end, cost, tag, entry_ref);
   };
-  return WordsOfPath(path, atoms, edge_of, result, words);
+  return WordsOfPath(path, atoms, edge_of, result, words, 0, first_number);
 }
 
 void RewordChain(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
-                 CandidateResult& result, std::vector<LatticeEdge>& words) {
+                 int first_number, CandidateResult& result, std::vector<LatticeEdge>& words) {
   auto edge_of = [chain](int k, uint32_t start, uint32_t end, double* cost, int32_t* tag, int32_t* entry_ref) {
     if (k >= 0 && static_cast<size_t>(k) < chain.size() && chain[k].start == start && chain[k].end == end) {
       *cost = chain[k].cost;
@@ -191,17 +197,13 @@ void RewordChain(const int32_t* path, const AtomSpans& atoms, std::span<const La
       *entry_ref = kNoEntry;
     }
   };
-  // A segment that does not read as a number is written as the word it
-  // was: its own text, at its own place, with its edge's cost, tag and entry,
-  // which the chain took from that word. So the words up to the first
-  // segment that reads as a number are the result's as they stand.
-  int first = 0;
-  while (first < kMaxResultWords && static_cast<size_t>(first) < chain.size() && path[first] != kPathEnd &&
-         path[first + 1] != kPathEnd && path[first] < path[first + 1] &&
-         !IsNumberText(atoms.Text(path[first], path[first + 1]))) {
-    ++first;
-  }
-  WordsOfPath(path, atoms, edge_of, result, words, first);
+  // A word that the first pass did not form as a number is a segment that
+  // does not read as one (the longest word fits the joining), so it is
+  // written again as it was: its own text, at its own place, with its edge's
+  // cost, tag and entry, which the chain took from it. The words before the
+  // first number stand as they are.
+  const int first = std::clamp(first_number, 0, result.count);
+  WordsOfPath(path, atoms, edge_of, result, words, first, nullptr);
 }
 
 }  // namespace quillet

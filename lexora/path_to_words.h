@@ -25,16 +25,19 @@ namespace quillet {
 // RETURNS: true when the words are the path's segments as they stand (no
 // number was formed and the whole path was written): a second pass over the
 // words, alone in their lattice, would give them again.
+// first_number, when not null, gets the index of the first word formed as a
+// number (a dash split off one included), or the word count when none is.
 bool PathToWords(const int32_t* path, const AtomSpans& atoms, const WordLattice& source,
-                 CandidateResult& result, std::vector<LatticeEdge>& words);
+                 CandidateResult& result, std::vector<LatticeEdge>& words,
+                 int* first_number = nullptr);
 // PathToWords over the lattice that AddEdges (chain) makes, for a path that
 // is that chain itself (PathFinder::FindChainPath), and a result that holds
-// the words the chain was made from, one per edge (a first pass's words):
-// segment k is the edge chain[k], no lattice is built, and the words before
-// the first segment that reads as a number are left as they are, as are
-// their edges (words gets the edges of the words written).
+// the words the chain was made from, one per edge: a first pass's words,
+// with first_number as that pass gave it. Segment k is the edge chain[k], no
+// lattice is built, and the words before first_number are left as they are,
+// as are their edges (words gets the edges of the words written).
 void RewordChain(const int32_t* path, const AtomSpans& atoms, std::span<const LatticeEdge> chain,
-                 CandidateResult& result, std::vector<LatticeEdge>& words);
+                 int first_number, CandidateResult& result, std::vector<LatticeEdge>& words);
 
 }  // namespace quillet
 

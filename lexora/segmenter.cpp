@@ -30,7 +30,9 @@ void Segmenter::FirstPass() {
   word_edges_.clear();
   bool plain = count == 1;
   for (int r = 0; r < count; ++r) {
-    plain = PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_edges_) && plain;
+    plain = PathToWords(paths_->path[r], spans_, atom_lattice_, candidates_[r], word_edges_,
+                        r == 0 ? &first_number_ : nullptr) &&
+            plain;
   }
   candidate_count_ = count;
   // One path whose words are its own segments: the word lattice would be
@@ -49,7 +51,7 @@ void Segmenter::SecondPass() {
       chain_.swap(word_edges_);
       word_edges_.clear();
       for (int r = 0; r < count; ++r) {
-        RewordChain(paths_->path[r], spans_, chain_, candidates_[r], word_edges_);
+        RewordChain(paths_->path[r], spans_, chain_, first_number_, candidates_[r], word_edges_);
       }
       candidate_count_ = count;
       return;

@@ -66,6 +66,7 @@ class Segmenter {
   WordLattice word_lattice_;
   std::vector<LatticeEdge> word_edges_;  // the last pass's words, as edges
   std::vector<LatticeEdge> chain_;       // the first pass's words, when they are one chain
+  int first_number_ = 0;                 // the first pass's first word formed as a number (path 0)
   PathFinder finder_;
   ZeroedBlock<PathSet> paths_;
   ZeroedBlock<CandidateResult[]> candidates_;  // kMaxPaths

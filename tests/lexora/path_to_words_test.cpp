@@ -39,7 +39,8 @@ Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::v
   path.push_back(-1);
   auto result = std::make_unique<CandidateResult>();
   std::vector<LatticeEdge> word_edges;
-  PathToWords(path.data(), atoms, source, *result, word_edges);
+  int first_number = -1;
+  PathToWords(path.data(), atoms, source, *result, word_edges, &first_number);
   words.AddEdges(word_edges);
   // A second pass over these words, alone in their lattice, reads them as
   // the lattice gives them when they are reworded from their chain.
@@ -51,7 +52,7 @@ Output WalkPath(const char* piece, const std::vector<Edge>& source_edges, std::v
   PathToWords(chain_path.data(), atoms, words, *from_lattice, lattice_words);
   auto reworded = std::make_unique<CandidateResult>(*result);
   std::vector<LatticeEdge> chain_words;
-  RewordChain(chain_path.data(), atoms, word_edges, *reworded, chain_words);
+  RewordChain(chain_path.data(), atoms, word_edges, first_number, *reworded, chain_words);
   EXPECT_EQ(reworded->count, from_lattice->count);
   for (int i = 0; i <= from_lattice->count && i <= reworded->count; ++i) {
     const WordItem& a = from_lattice->words[i];
