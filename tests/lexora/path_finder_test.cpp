@@ -21,19 +21,24 @@ struct Edge {
 
 using Path = std::vector<int32_t>;
 
+// Paths 0 .. count - 1 of the set, without their end marks.
+std::vector<Path> PathsOf(const PathSet& paths, int count) {
+  std::vector<Path> out;
+  for (int r = 0; r < count; ++r) {
+    Path p;
+    for (int k = 0; paths.path[r][k] != kPathEnd; ++k) p.push_back(paths.path[r][k]);
+    out.push_back(p);
+  }
+  return out;
+}
+
 std::vector<Path> Found(const std::vector<Edge>& edges) {
   WordLattice lattice;
   for (const Edge& e : edges) lattice.AddEdge(e.start, e.end, e.cost, 0);
   PathFinder finder;
   auto paths = std::make_unique<PathSet>();
   const int count = finder.FindBestPaths(lattice, *paths);
-  std::vector<Path> out;
-  for (int r = 0; r < count; ++r) {
-    Path p;
-    for (int k = 0; paths->path[r][k] != kPathEnd; ++k) p.push_back(paths->path[r][k]);
-    out.push_back(p);
-  }
-  return out;
+  return PathsOf(*paths, count);
 }
 
 // Every path from 0 to the last vertex, where a vertex reached by an edge
@@ -185,13 +190,7 @@ TEST(PathFinderTest, MatchesTheCostQueueWithUnorderedCosts) {
     PathFinder finder;
     auto paths = std::make_unique<PathSet>();
     const int count = finder.FindBestPaths(lattice, *paths);
-    std::vector<Path> got;
-    for (int r = 0; r < count; ++r) {
-      Path p;
-      for (int k = 0; paths->path[r][k] != kPathEnd; ++k) p.push_back(paths->path[r][k]);
-      got.push_back(p);
-    }
-    ASSERT_EQ(got, want);
+    ASSERT_EQ(PathsOf(*paths, count), want);
     for (uint32_t v = 0; v < want_best.size() && count > 0; ++v) {
       // Bit for bit: the sign of a zero and NaN included.
       const double b = finder.best(v);
@@ -228,13 +227,7 @@ TEST(PathFinderTest, AChainIsItsOwnPath) {
     PathFinder finder;
     auto paths = std::make_unique<PathSet>();
     const int count = finder.FindChainPath(list, *paths);
-    std::vector<Path> out;
-    for (int r = 0; r < count; ++r) {
-      Path p;
-      for (int k = 0; paths->path[r][k] != kPathEnd; ++k) p.push_back(paths->path[r][k]);
-      out.push_back(p);
-    }
-    return std::make_pair(count, out);
+    return std::make_pair(count, PathsOf(*paths, count));
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<Edge> long_chain;
