@@ -44,7 +44,8 @@ void Segmenter::FirstPass() {
 void Segmenter::SecondPass() {
   if (settled_) return;
   // One path of the first pass gives a word lattice of one chain, whose one
-  // path is the chain itself: its words are read from the chain.
+  // path is the chain itself: its words are the first pass's up to the
+  // first number word, and are read from the chain from there.
   if (candidate_count_ == 1) {
     const int count = finder_.FindChainPath(word_edges_, *paths_);
     if (count >= 0) {
