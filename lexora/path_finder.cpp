@@ -14,7 +14,6 @@ PathFinder::PathFinder()
     : best_(kLatticeVertices),
       first_(kLatticeVertices),
       last_(kLatticeVertices),
-      pinned_(kLatticeVertices),
       end_begin_(kLatticeVertices + 1) {
   links_.reserve(4 * kLatticeVertices);
   stack_.reserve(kLatticeVertices);
@@ -35,7 +34,6 @@ bool PathFinder::RelaxEdges(const WordLattice& lattice, uint32_t n) {
     best_[v] = kUnreached;
     first_[v] = kNoLink;
     last_[v] = kNoLink;
-    pinned_[v] = 0;
   }
   // Without NaN a vertex's least cost is the last of the least costs met in
   // ascending start order, and its predecessors are the edges that give it,
@@ -46,11 +44,11 @@ bool PathFinder::RelaxEdges(const WordLattice& lattice, uint32_t n) {
       // An edge from the start is the first one into v, and the only one taken.
       if (edge.cost != edge.cost) return false;
       best_[v] = edge.cost;
-      first_[v] = last_[v] = Append(0, kNoLink);
-      pinned_[v] = 1;
+      first_[v] = Append(0, kNoLink);
+      last_[v] = kPinned;
       continue;
     }
-    if (pinned_[v] != 0) continue;
+    if (last_[v] == kPinned) continue;
     const double cost = best_[edge.start] + edge.cost;
     if (cost < best_[v]) {
       best_[v] = cost;

@@ -45,6 +45,9 @@ class PathFinder {
 
  private:
   static constexpr uint32_t kNoLink = UINT32_MAX;
+  // RelaxEdges' last_ of a vertex reached by an edge from vertex 0, the one
+  // edge it takes.
+  static constexpr uint32_t kPinned = UINT32_MAX - 1;
   // One tied predecessor of a vertex; a vertex's list runs from its first
   // link in ascending start order (the cost queue's order where costs have
   // NaN).
@@ -72,8 +75,7 @@ class PathFinder {
 
   std::vector<double> best_;
   std::vector<uint32_t> first_;   // per vertex, into links_
-  std::vector<uint32_t> last_;    // per vertex, into links_
-  std::vector<uint8_t> pinned_;   // per vertex: reached by an edge from vertex 0
+  std::vector<uint32_t> last_;    // per vertex, into links_ (or kPinned)
   std::vector<Link> links_;
   std::vector<LatticeEdge> by_end_;  // QueuedLeastCosts: the edges in order of end
   std::vector<uint32_t> end_begin_;
