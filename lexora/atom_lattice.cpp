@@ -126,23 +126,17 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       } else {
         answer = look_up_word(length, walk);
       }
+      const bool stop =
+          !answer.found || (answer.is_word && IsPeriodAfterNumber(atoms, i, std::string_view(text, length)));
+      const bool is_word = !stop && answer.is_word;
       // The atom's own edge goes in first, unless a word of that one atom
       // stands in its place; the words from i follow it in ascending end
       // order, so each is appended at the end of the lattice.
-      const bool first = j == i + 1;
-      if (!answer.found) {
-        if (first) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
-        break;
-      }
-      if (answer.is_word) {
-        if (IsPeriodAfterNumber(atoms, i, std::string_view(text, length))) {
-          if (first) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
-          break;
-        }
+      if (j == i + 1 && !is_word) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
+      if (stop) break;
+      if (is_word) {
         lattice.AppendEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
                            answer.entry_ref);
-      } else if (first) {
-        AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
       }
       if (j < count && offsets[j + 1] - offsets[i] > static_cast<uint32_t>(kMaxWordBytes)) break;
     }

@@ -125,7 +125,7 @@ bool IsDigitNumber(std::string_view text) {
   }
   i = SkipAsciiDigits(text, i);
   if (i >= text.size()) return true;
-  if (i < text.size() && InSet(tables.points, kNumberPoints, text, i)) {
+  if (InSet(tables.points, kNumberPoints, text, i)) {
     i = SkipAsciiDigits(text, i + CharAt(text, i));
   }
   if (i < text.size() && InSet(tables.suffixes, kNumberSuffixes, text, i)) i += CharAt(text, i);

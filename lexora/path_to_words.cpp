@@ -32,28 +32,19 @@ bool AllAsciiDigits(std::string_view text) {
   return !text.empty();
 }
 
+// A text of the atoms (from_atoms) can be read AtomSpans::kReadAhead bytes
+// past its end, so a short one is copied in one move.
 void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost,
-           int32_t entry_ref = kNoEntry) {
-  const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
-  std::memcpy(item.text, text.data(), length);
-  item.text[length] = '\0';
-  item.tag = tag;
-  item.offset = offset;
-  item.cost = cost;
-  item.entry_ref = entry_ref;
-}
-
-// Store for a text of the atoms, which can be read kReadAhead bytes past
-// its end: a short one is copied in one move.
-void StoreSpan(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, double cost,
-               int32_t entry_ref = kNoEntry) {
+           int32_t entry_ref = kNoEntry, bool from_atoms = false) {
   constexpr size_t kMove = AtomSpans::kReadAhead;
-  if (text.size() >= kMove || text.empty()) {
-    Store(item, text, offset, tag, cost, entry_ref);
-    return;
+  if (from_atoms && !text.empty() && text.size() < kMove) {
+    std::memcpy(item.text, text.data(), kMove);
+    item.text[text.size()] = '\0';
+  } else {
+    const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
+    std::memcpy(item.text, text.data(), length);
+    item.text[length] = '\0';
   }
-  std::memcpy(item.text, text.data(), kMove);
-  item.text[text.size()] = '\0';
   item.tag = tag;
   item.offset = offset;
   item.cost = cost;
@@ -111,7 +102,7 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
 
     int64_t end = b;
     if (number.empty()) {
-      StoreSpan(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref);
+      Store(result.words[m], seg, atoms.Offset(a), tag, cost, entry_ref, /*from_atoms=*/true);
     } else {
       plain = false;
       if (number_at < 0) number_at = m;
@@ -155,7 +146,8 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
         }
       }
       end = path[k + 1];
-      StoreSpan(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost);
+      Store(result.words[m], atoms.Text(a, end), atoms.Offset(a), number_tag, cost, kNoEntry,
+            /*from_atoms=*/true);
       tag = number_tag;
       entry_ref = kNoEntry;
     }
