@@ -48,17 +48,26 @@ bool IsTitleSentence(const CSentence& sentence) {
   return first != nullptr && first->formats[kFormatTitle] != 0;
 }
 
-// Sets the sentence's score and completes its final punctuation, the longer
-// text taken from the sentences' store.
-void ScoreSentence(CSentence& sentence, CSentenceStore& store) {
-  SentenceEnding ending = SentenceEnding::kPunctuated;
-  double score = HasEntries(sentence) ? sentence.Words()->Score(&ending) : 0.0;
+// The score of a sentence: the score of its word entries, 0 without them or
+// for boilerplate.
+double SentenceScore(const CSentence& sentence, SentenceEnding* ending) {
+  double score = HasEntries(sentence) ? sentence.Words()->Score(ending) : 0.0;
   if (IsBoilerplate(sentence.Text())) score = 0.0;
-  sentence.SetScore(score);
-  if (ending == SentenceEnding::kPunctuated) return;
+  return score;
+}
+
+// Scores the sentence and completes its final punctuation, the longer text
+// taken from the sentences' store. RETURNS: the score. SentenceScore gives
+// it again on the completed text: a full stop at the end cannot complete a
+// boilerplate phrase, none of which ends in a byte of one.
+double ScoreSentence(CSentence& sentence, CSentenceStore& store) {
+  SentenceEnding ending = SentenceEnding::kPunctuated;
+  const double score = SentenceScore(sentence, &ending);
+  if (ending == SentenceEnding::kPunctuated) return score;
   std::string text(sentence.Text(), static_cast<size_t>(sentence.Length()));
   text += ending == SentenceEnding::kChinese ? kChineseFullStop : kWesternFullStop;
   sentence.UseText(store.CopyText(text.data(), text.size()), static_cast<int32_t>(text.size()));
+  return score;
 }
 
 }  // namespace
@@ -76,9 +85,16 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   if (records.empty()) return outcome;
   outcome.ran = true;
 
-  for (CSentence& sentence : records) ScoreSentence(sentence, store_);
-  CSentence& lead = records.front();
-  lead.SetScore(lead.Score() * 2);
+  // The scores are kept apart from the sentences, and in the default mode,
+  // where the prose choice mostly decides without them, only when it does not.
+  std::vector<double>& scores = outcome.scores;
+  if (!default_mode) scores.reserve(records.size());
+  for (CSentence& sentence : records) {
+    const double score = ScoreSentence(sentence, store_);
+    if (!default_mode) scores.push_back(score);
+  }
+  auto double_lead = [&]() { scores.front() *= 2; };
+  if (!default_mode) double_lead();
 
   const double sentences = static_cast<double>(records.size());
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
@@ -107,14 +123,19 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
       stand_in(static_cast<uint32_t>(choice.stand_in));
       return outcome;
     }
+    scores.reserve(records.size());
+    SentenceEnding ending;
+    for (const CSentence& sentence : records) scores.push_back(SentenceScore(sentence, &ending));
+    double_lead();
   }
 
   // Made only now: the prose choice, which mostly decides, needs none of it.
   std::vector<RankingOffer> offers;
   offers.reserve(records.size());
-  for (const CSentence& sentence : records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CSentence& sentence = records[i];
     offers.push_back({.text = sentence.Text(),
-                      .score = sentence.Score(),
+                      .score = scores[i],
                       .length = sentence.Length(),
                       .enough_words = HasTwoEntries(sentence)});
   }

@@ -30,6 +30,10 @@ struct AbstractSelection {
   // Their numbers in document order as read, from 0 (a dropped title
   // sentence counts).
   std::vector<uint32_t> indices;
+  // The score of each sentence (the title sentence dropped, the lead's
+  // doubled) when the ranking by scores ran: always in the design's mode,
+  // in the default mode only when the prose choice found nothing.
+  std::vector<double> scores;
 };
 
 class CAllSentences {

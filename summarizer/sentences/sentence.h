@@ -1,5 +1,5 @@
-// CSentence: one sentence of the document, its text, its word entries and its
-// abstract score. Owned by CAllSentences; words refer to it by address.
+// CSentence: one sentence of the document, its text and its word entries.
+// Owned by CAllSentences; words refer to it by address.
 #ifndef QUILLET_SUMMARIZER_SENTENCES_SENTENCE_H_
 #define QUILLET_SUMMARIZER_SENTENCES_SENTENCE_H_
 
@@ -10,7 +10,9 @@ namespace quillet {
 
 // The text (GBK, NUL-terminated) is the CMyStr base. The sentence owns its
 // word list (the entries only; the CWord records belong to the document's word
-// statistics). A new sentence has no text, no word list and score 0.0.
+// statistics). A new sentence has no text and no word list. 48 bytes: a large
+// document holds one for each of its sentences; the abstract selection keeps
+// their scores apart, and only while it needs them.
 class CSentence : public CMyStr {
  public:
   CSentence() = default;
@@ -44,17 +46,14 @@ class CSentence : public CMyStr {
   bool InCodeMarkup() const { return codeMarkup_; }
   void SetCodeMarkup(bool on) { codeMarkup_ = on; }
 
-  // 0.0 until the abstract selection scores the sentence.
-  double Score() const { return score_; }
-  void SetScore(double score) { score_ = score; }
-
  private:
   bool hasWords_ = false;  // first, so that it fills the text's padding
   bool codeMarkup_ = false;
-  double score_ = 0.0;
   // Held in the sentence itself, saving an allocation a sentence.
   mutable CWordList words_;
 };
+
+static_assert(sizeof(CSentence) == 48);
 
 }  // namespace quillet
 

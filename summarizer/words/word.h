@@ -31,7 +31,7 @@ class CWord : public CMyStr {
   void AddOccurrence(int32_t kind);
 
   // The size of a sentence record, the unit of the sentence list's distances.
-  static constexpr uint64_t kSentenceRecordBytes = 56;
+  static constexpr uint64_t kSentenceRecordBytes = 48;
 
   // Appends `sentence` unless it is already listed (by identity). Sentences are
   // registered in document order, so only the last entry needs checking.

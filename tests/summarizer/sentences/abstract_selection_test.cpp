@@ -149,9 +149,10 @@ TEST(SelectAbstractTest, Cases) {
 TEST(SelectAbstractTest, SkippedSelectionChangesNothing) {
   SentenceDoc doc;
   Fill(doc, {{"Page", 5, Kind::kTitle}, {"Body", 1, Kind::kOneEntry}});
-  EXPECT_FALSE(doc.sentences.SelectAbstract(0.0, 400, 300).ran);
+  const AbstractSelection got = doc.sentences.SelectAbstract(0.0, 400, 300);
+  EXPECT_FALSE(got.ran);
   EXPECT_EQ(doc.Texts(), (Texts{"Page", "Body"}));
-  EXPECT_EQ(doc.sentences.Sentences()[1].Score(), 0.0);
+  EXPECT_TRUE(got.scores.empty());
 }
 
 TEST(SelectAbstractTest, CompletesFinalPunctuationAndCountsIt) {
@@ -164,9 +165,7 @@ TEST(SelectAbstractTest, CompletesFinalPunctuationAndCountsIt) {
   const AbstractSelection got = doc.sentences.SelectAbstract(1.0, 400, 0);
   EXPECT_EQ(doc.Texts(), (Texts{"Lead\xA1\xA3", "Version 2.", "Say hi.", "Done!", "Bare"}));
   EXPECT_EQ(doc.sentences.Sentences()[0].Length(), 6);
-  std::vector<double> scores;
-  for (const auto& sentence : doc.sentences.Sentences()) scores.push_back(sentence.Score());
-  EXPECT_EQ(scores, (std::vector<double>{4.0, 1.0, 1.0, 1.0, 0.0}));  // the lead doubled
+  EXPECT_EQ(got.scores, (std::vector<double>{4.0, 1.0, 1.0, 1.0, 0.0}));  // the lead doubled
   EXPECT_EQ(Strings(got.texts), (Texts{"Lead\xA1\xA3"}));  // A = 1: no other is above it
 }
 
@@ -178,6 +177,27 @@ void FillTwenty(SentenceDoc& doc) {
     std::snprintf(text, sizeof text, "Line %02d.", i);
     doc.Add(text, i <= 10 ? 10.0 + i : 0.5);
   }
+}
+
+TEST(SelectAbstractTest, DefaultModeRanksByScoresWhenNoSentenceIsProse) {
+  // One word entry a sentence: no prose candidate, so the default mode ranks
+  // by the scores as the design's mode does (the lead's doubled, boilerplate
+  // at 0 once its full stop is added), from scores worked out again.
+  const std::vector<Line> lines = {{"Lead", 1.0, Kind::kOneEntry},
+                                   {"Second", 1.5, Kind::kOneEntry},
+                                   {"Note \xB0\xE6\xC8\xA8\xBE\xF9\xCA\xF4", 9.0, Kind::kOneEntry},
+                                   {"Third", 1.2, Kind::kOneEntry}};
+  SentenceDoc design;
+  SentenceDoc fallback;
+  Fill(design, lines);
+  Fill(fallback, lines);
+  const AbstractSelection want = design.sentences.SelectAbstract(0.5, 400, 0);
+  const AbstractSelection got = fallback.sentences.SelectAbstract(0.5, 400, 0, /*default_mode=*/true);
+  EXPECT_EQ(want.scores, (std::vector<double>{2.0, 1.5, 0.0, 1.2}));
+  EXPECT_EQ(got.scores, want.scores);
+  EXPECT_EQ(Strings(got.texts), Strings(want.texts));
+  EXPECT_EQ(got.indices, want.indices);
+  EXPECT_FALSE(got.texts.empty());
 }
 
 TEST(SelectAbstractTest, QuotaAcceptsOneMoreThanItsValue) {
