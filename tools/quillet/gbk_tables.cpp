@@ -36,16 +36,24 @@ struct Tables {
   bool usable = false;
 };
 
+// One unit's output: a character of at most four bytes, or none (length 0).
+struct UnitOutput {
+  uint8_t length = 0;
+  char bytes[4];
+  std::string_view View() const { return std::string_view(bytes, length); }
+};
+
 // Runs iconv over input made of units laid end to end (unit i begins at
 // starts[i]; starts has one more entry, the end), skipping a unit that it
-// cannot convert. RETURNS: the output of each unit ("" for one skipped), or
-// nothing when the output cannot be told apart unit by unit (each unit must
-// give exactly one output character, its length told by output_length).
+// cannot convert. RETURNS: the output of each unit (empty for one skipped),
+// or nothing when the output cannot be told apart unit by unit (each unit
+// must give exactly one output character, its length, 1 to 4, told by
+// output_length).
 template <class OutputLength>
-std::vector<std::string> ConvertUnits(const char* to, const char* from, const std::string& input,
-                                      const std::vector<size_t>& starts,
-                                      const OutputLength& output_length) {
-  std::vector<std::string> result(starts.size() - 1);
+std::vector<UnitOutput> ConvertUnits(const char* to, const char* from, const std::string& input,
+                                     const std::vector<size_t>& starts,
+                                     const OutputLength& output_length) {
+  std::vector<UnitOutput> result(starts.size() - 1);
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string out(input.size() * 4 + 16, '\0');
@@ -63,11 +71,13 @@ std::vector<std::string> ConvertUnits(const char* to, const char* from, const st
     const char* p_end = o;
     while (unit + 1 < starts.size() && starts[unit + 1] <= at) {
       const size_t n = p < p_end ? output_length(*p) : 0;
-      if (n == 0 || p + n > p_end) {
+      if (n == 0 || n > sizeof(UnitOutput::bytes) || p + n > p_end) {
         ok = false;
         break;
       }
-      result[unit++].assign(p, n);
+      UnitOutput& u = result[unit++];
+      u.length = static_cast<uint8_t>(n);
+      std::memcpy(u.bytes, p, n);
       p += n;
     }
     if (p != p_end) ok = false;
@@ -99,7 +109,7 @@ size_t Utf8Length(char lead) {
 
 size_t GbkLength(char lead) { return static_cast<unsigned char>(lead) > 0x80 ? 2 : 1; }
 
-uint32_t DecodeUtf8(const std::string& s) {
+uint32_t DecodeUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   switch (s.size()) {
     case 1: return p[0];
@@ -120,12 +130,12 @@ void Fill(Tables& t) {
   ascii_starts.push_back(ascii.size());
   for (const char* from_to : {"GBK", "UTF-8"}) {
     const bool from_gbk = std::strcmp(from_to, "GBK") == 0;
-    const std::vector<std::string> same =
+    const std::vector<UnitOutput> same =
         ConvertUnits(from_gbk ? "UTF-8" : "GBK", from_to, ascii, ascii_starts,
                      [](char) -> size_t { return 1; });
     if (same.size() != ascii_starts.size() - 1) return;
     for (size_t i = 0; i < same.size(); ++i) {
-      if (same[i] != ascii.substr(i, 1)) return;
+      if (same[i].View() != std::string_view(ascii).substr(i, 1)) return;
     }
   }
 
@@ -140,7 +150,7 @@ void Fill(Tables& t) {
     }
   }
   starts.push_back(gbk.size());
-  const std::vector<std::string> decoded = ConvertUnits("UTF-8", "GBK", gbk, starts, Utf8Length);
+  const std::vector<UnitOutput> decoded = ConvertUnits("UTF-8", "GBK", gbk, starts, Utf8Length);
   if (decoded.size() != starts.size() - 1) return;
 
   // Each character found, encoded back: what iconv writes for it.
@@ -148,7 +158,8 @@ void Fill(Tables& t) {
   std::vector<size_t> utf8_starts;
   std::vector<uint32_t> points;
   std::vector<bool> seen(0x10000);
-  for (const std::string& d : decoded) {
+  for (const UnitOutput& unit : decoded) {
+    const std::string_view d = unit.View();
     const uint32_t cp = DecodeUtf8(d);
     if (d.empty() || cp < 0x80 || cp > 0xFFFF || seen[cp]) continue;
     seen[cp] = true;
@@ -157,10 +168,10 @@ void Fill(Tables& t) {
     points.push_back(cp);
   }
   utf8_starts.push_back(utf8.size());
-  const std::vector<std::string> encoded = ConvertUnits("GBK", "UTF-8", utf8, utf8_starts, GbkLength);
+  const std::vector<UnitOutput> encoded = ConvertUnits("GBK", "UTF-8", utf8, utf8_starts, GbkLength);
   if (encoded.size() != points.size()) return;
   for (size_t i = 0; i < points.size(); ++i) {
-    const std::string& e = encoded[i];
+    const std::string_view e = encoded[i].View();
     if (e.size() != 2 || static_cast<unsigned char>(e[0]) < kFirstLead) continue;
     const auto lead = static_cast<unsigned char>(e[0]);
     const auto trail = static_cast<unsigned char>(e[1]);
@@ -170,7 +181,7 @@ void Fill(Tables& t) {
   // finding nothing here.
   std::fill(t.to_gbk + 0xD800, t.to_gbk + 0xE000, uint16_t{0});
   for (int i = 0; i < kLeads * kTrails; ++i) {
-    const std::string& d = decoded[i];
+    const std::string_view d = decoded[i].View();
     const uint32_t cp = DecodeUtf8(d);
     if (d.empty() || cp < 0x80 || cp > 0xFFFF) continue;
     Utf8Char& c = t.to_utf8[(kFirstLead + i / kTrails) << 8 | (kFirstTrail + i % kTrails)];
