@@ -118,7 +118,8 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
         const uint64_t key = head & kKeyMasks[length];
         if (const PrefixMemo::Answer* kept = memo.Find(key, length); kept != nullptr) {
           answer = *kept;
-          walk = PrefixWalk{bucket, answer.low};
+          // A walk after a text of one byte has no bucket (LookUpLonger).
+          walk = PrefixWalk{length >= 2 ? bucket : -1, answer.low};
         } else {
           answer = look_up_word(length, walk);
           memo.Keep(key, length, answer);

@@ -1,5 +1,5 @@
 // PrefixMemo: what the atom lattice last learnt from the dictionary for a
-// text of 2 to 8 bytes (one to four two-byte characters): whether the text
+// text of 1 to 8 bytes (up to four two-byte characters): whether the text
 // begins a word, whether it is one, the word's edge cost and lone tag, and
 // where its walk stands. Chinese text asks for the same short texts again
 // and again; a look-up found here costs a few steps instead of a search.
@@ -26,13 +26,13 @@ namespace quillet {
 
 class PrefixMemo {
  public:
-  static constexpr size_t kShortest = 2;  // bytes of a text kept
+  static constexpr size_t kShortest = 1;  // bytes of a text kept
   static constexpr size_t kLongest = 8;
 
   struct Answer {
     double cost = 0.0;        // the word's edge cost, when is_word
     int32_t entry_ref = 0;    // PrefixLookup::entry_ref
-    uint32_t low = 0;         // the walk's low after the look-up (its bucket is the text's)
+    uint32_t low = 0;         // the walk's low after the look-up (its bucket is the text's, none for one byte)
     PosTag tag = 0;           // the word's tag when it has one only, else 0
     bool found = false;       // an entry begins with the text
     bool is_word = false;
