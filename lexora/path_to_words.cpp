@@ -40,10 +40,12 @@ void Store(WordItem& item, std::string_view text, uint32_t offset, int32_t tag, 
   if (from_atoms && !text.empty() && text.size() < kMove) {
     std::memcpy(item.text, text.data(), kMove);
     item.text[text.size()] = '\0';
+    item.length = static_cast<uint16_t>(text.size());
   } else {
     const size_t length = text.size() < kMaxBytes ? text.size() : kMaxBytes;
     std::memcpy(item.text, text.data(), length);
     item.text[length] = '\0';
+    item.length = static_cast<uint16_t>(length);
   }
   item.tag = tag;
   item.offset = offset;
@@ -157,6 +159,7 @@ bool WordsOfPath(const int32_t* path, const AtomSpans& atoms, EdgeOf edge_of,
   }
   WordItem& mark = result.words[m];
   mark.text[0] = '\0';
+  mark.length = 0;
   mark.tag = kEndTag;
   mark.offset = 0;
   mark.cost = 0.0;

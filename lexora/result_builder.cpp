@@ -38,11 +38,11 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
   char stemmed[kMaxWordBytes + 1];
   for (int i = 1; i < kMaxResultItems && words[i].text[0] != '\0'; ++i) {
     const WordItem& a = words[i];
-    const size_t a_length = std::strlen(a.text);
+    const size_t a_length = a.length;
     const WordItem* b = i + 1 < kMaxResultItems ? &words[i + 1] : nullptr;
-    const size_t b_length = b != nullptr ? std::strlen(b->text) : 0;
+    const size_t b_length = b != nullptr ? b->length : 0;
 
-    if (a_length == 2 && b != nullptr && std::strcmp(a.text, b->text) == 0) {
+    if (a_length == 2 && b_length == 2 && std::memcmp(a.text, b->text, 2) == 0) {
       // AA, and AAB when a noun follows a verb reduplication.
       const bool verb = FirstLetter(a.tag) == 'v' || FirstLetter(b->tag) == 'v';
       const bool noun = FirstLetter(a.tag) == 'n' || FirstLetter(b->tag) == 'n';
@@ -54,7 +54,7 @@ void BuildResults(const CandidateResult& candidate, const LexDictionary& diction
       size_t length = 4;
       ++i;
       const WordItem* c = i + 1 < kMaxResultItems ? &words[i + 1] : nullptr;
-      if (c != nullptr && std::strlen(c->text) == 2 && tag == kTagVerb &&
+      if (c != nullptr && c->length == 2 && tag == kTagVerb &&
           FirstLetter(c->tag) == 'n') {
         ++i;
         std::memcpy(joined + length, c->text, 2);

@@ -20,7 +20,7 @@ inline constexpr int32_t kEndTag = -1;
 // memory holds it.
 inline constexpr int32_t kNoEntry = 0;
 
-// One word: NUL-terminated GBK text (cut at kMaxWordBytes), its tag as a
+// One word: NUL-terminated GBK text (cut at kMaxWordBytes) and its length, its tag as a
 // PosTag value held in 32 bits (0: no tag yet, -1: end mark), the byte
 // offset in the piece where its text begins, its cost, and where the
 // dictionary's look-up of the text found its first entry
@@ -31,6 +31,7 @@ struct WordItem {
   int32_t tag;
   uint32_t offset;
   int32_t entry_ref;
+  uint16_t length;  // of text, as its terminator tells
   char text[kMaxWordBytes + 1];
 };
 

@@ -49,10 +49,12 @@ class ResultBuilderTest : public ::testing::Test {
   std::string Build(const std::vector<Word>& words) {
     auto candidate = std::make_unique<CandidateResult>();
     std::strcpy(candidate->words[0].text, "\xCA\xBC##\xCA\xBC");
+    candidate->words[0].length = 6;
     candidate->words[0].tag = TagValue("w");
     int i = 1;
     for (const Word& w : words) {
       std::strcpy(candidate->words[i].text, w.text.c_str());
+      candidate->words[i].length = static_cast<uint16_t>(w.text.size());
       candidate->words[i].tag = w.tag.empty() ? kTagNone : TagValue(w.tag);
       candidate->words[i++].cost = 0;
     }
