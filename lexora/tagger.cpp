@@ -148,6 +148,21 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
   used_ = 1;
   int c = 0;
   while (c != -1 && c < kMaxResultItems && result.words[c].text[0] != '\0') {
+    // A word of a certain tag is a chunk of its own (FillChunk, FillWord),
+    // which takes its transition from the context: its tag stays, its cost
+    // stays (ChosenCost gives it back), and it becomes the context. Most
+    // words are such, worked out here without the chunk's tables.
+    if (const int32_t certain = result.words[c].tag; certain > 0) {
+      Slot& context = start.slot[0];
+      const int index = model.TagIndex(certain);
+      const double own = (result.words[c].cost - UnknownWordCost()) + model.TagCost(index);
+      const double step = model.TransitionCost(context.index, index) + context.cost;
+      double cost = own > 0.0 ? own : 0.0;
+      cost += step;
+      context = Slot{certain, cost, 0, 0, index};
+      ++c;
+      continue;
+    }
     const int next = FillChunk(result, c, dictionary, model);
     if (used_ == 2 && positions_[1].count == 1) {
       // One word of a certain tag: the search and the walk back, in short.
