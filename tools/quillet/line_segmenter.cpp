@@ -37,15 +37,22 @@ bool LineSegmenter::Segment(std::string_view gbk_line, std::vector<lexora::Token
   if (lowered) original_.assign(gbk_line);
   const std::string_view given = lowered ? original_ : line_;
   if (!analyzer_.Analyse(line_, words).ok()) return false;
-  // The words kept move up in place over the blanks left out.
+  // The words kept move up in place over the blanks left out. A word is the
+  // analysed line's span at its offset, so only lowercasing makes it differ
+  // from the line as given.
+  lexora::Token* const all = words->data();
+  const size_t count = words->size();
   size_t kept = 0;
-  for (lexora::Token& t : *words) {
+  for (size_t i = 0; i < count; ++i) {
+    lexora::Token& t = all[i];
     // Lowercasing keeps every byte in place: the word's span of the line
     // as given is the word as written.
-    if (t.has_offset() && t.offset + t.length <= given.size() && t.length == t.word.size()) {
+    if (lowered && t.has_offset() && t.offset + t.length <= given.size() && t.length == t.word.size()) {
       t.word = given.substr(t.offset, t.length);
     }
-    if (!IsBlankWord(t.word)) (*words)[kept++] = t;
+    if (IsBlankWord(t.word)) continue;
+    if (kept != i) all[kept] = t;
+    ++kept;
   }
   words->resize(kept);
   return true;
