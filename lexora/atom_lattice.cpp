@@ -109,37 +109,42 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
     // a text found lies in the bucket of its first two bytes.
     const uint64_t head = LoadLittleEndian(text);
     const int bucket = static_cast<int>((head & 0xFF) - 0x40) * 192 + static_cast<int>((head >> 8 & 0xFF) - 0x40);
+    const uint32_t start = offsets[i];
     PrefixWalk walk;
     for (int j = i + 1; j <= count; ++j) {
-      // Each word extends the one before it.
-      const size_t length = offsets[j] - offsets[i];
-      PrefixMemo::Answer answer;
+      // Each word extends the one before it, up to kMaxWordBytes (a word of
+      // one atom never goes past it).
+      const size_t length = offsets[j] - start;
+      if (length > static_cast<size_t>(kMaxWordBytes)) break;
+      const PrefixMemo::Answer* answer;
+      PrefixMemo::Answer looked;
       if (length >= PrefixMemo::kShortest && length <= PrefixMemo::kLongest) {
         const uint64_t key = head & kKeyMasks[length];
-        if (const PrefixMemo::Answer* kept = memo.Find(key, length); kept != nullptr) {
-          answer = *kept;
+        answer = memo.Find(key, length);
+        if (answer != nullptr) {
           // A walk after a text of one byte has no bucket (LookUpLonger).
-          walk = PrefixWalk{length >= 2 ? bucket : -1, answer.low};
+          walk = PrefixWalk{length >= 2 ? bucket : -1, answer->low};
         } else {
-          answer = look_up_word(length, walk);
-          memo.Keep(key, length, answer);
+          looked = look_up_word(length, walk);
+          memo.Keep(key, length, looked);
+          answer = &looked;
         }
       } else {
-        answer = look_up_word(length, walk);
+        looked = look_up_word(length, walk);
+        answer = &looked;
       }
       const bool stop =
-          !answer.found || (answer.is_word && IsPeriodAfterNumber(atoms, i, std::string_view(text, length)));
-      const bool is_word = !stop && answer.is_word;
+          !answer->found || (answer->is_word && IsPeriodAfterNumber(atoms, i, std::string_view(text, length)));
+      const bool is_word = !stop && answer->is_word;
       // The atom's own edge goes in first, unless a word of that one atom
       // stands in its place; the words from i follow it in ascending end
       // order, so each is appended at the end of the lattice.
       if (j == i + 1 && !is_word) AddAtomEdge(lattice, static_cast<uint32_t>(i), atoms.char_class(i));
       if (stop) break;
       if (is_word) {
-        lattice.AppendEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer.cost, answer.tag,
-                           answer.entry_ref);
+        lattice.AppendEdge(static_cast<uint32_t>(i), static_cast<uint32_t>(j), answer->cost, answer->tag,
+                           answer->entry_ref);
       }
-      if (j < count && offsets[j + 1] - offsets[i] > static_cast<uint32_t>(kMaxWordBytes)) break;
     }
   }
 }
