@@ -96,6 +96,7 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
   // The dictionary takes a text with its terminator: the word's bytes are
   // copied here as far as a look-up needs them.
   char word[kMaxWordBytes + 1];
+  PrefixMemo::Answer looked;  // an answer the memory does not keep
   for (int i = 0; i < count; ++i) {
     const char* text = bytes + offsets[i];
     size_t copied = 0;  // bytes of text in word
@@ -117,7 +118,6 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
       const size_t length = offsets[j] - start;
       if (length > static_cast<size_t>(kMaxWordBytes)) break;
       const PrefixMemo::Answer* answer;
-      PrefixMemo::Answer looked;
       if (length >= PrefixMemo::kShortest && length <= PrefixMemo::kLongest) {
         const uint64_t key = head & kKeyMasks[length];
         answer = memo.Find(key, length);
