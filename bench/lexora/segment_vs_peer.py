@@ -18,8 +18,14 @@ ratio is given for each round and as their median: on a machine whose speed drif
 a ratio within one round, a few seconds long, is the one to trust. The load average
 is printed before and after, since the machine may be shared.
 
+With --old OTHER, another build of quillet takes turns with the first one run by run, and the
+ratio of the two (old net / new net) is given for each round and as their median: on a
+machine whose speed drifts, this compares two builds far better than their ratios to the peer
+measured apart.
+
   bench/lexora/segment_vs_peer.py [--quillet build/bin/quillet] [--text FILE]
       [--megabytes 2] [--runs 7] [--rounds 3] [--peer-dir /tmp/quillet-segment-peer]
+      [--old OTHER]
 
 A benchmark, not a test: it prints figures and exits 0 once it has measured.
 """
@@ -109,9 +115,11 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--peer-dir", default=os.path.join(tempfile.gettempdir(), "quillet-segment-peer"))
     parser.add_argument("--no-peer", action="store_true", help="time quillet alone")
+    parser.add_argument("--old", help="another quillet program, run by turns with the first")
     opts = parser.parse_args()
-    if not os.access(opts.quillet, os.X_OK):
-        sys.exit(f"no program at {opts.quillet}: build it first (cmake --build build --target quillet_cli)")
+    for program in [opts.quillet] + ([opts.old] if opts.old else []):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"no program at {program}: build it first (cmake --build build --target quillet_cli)")
 
     with tempfile.TemporaryDirectory() as scratch:
         text_file = opts.text
@@ -134,15 +142,24 @@ def main():
         full, none = [], []
         peer = None
         round_ratios = []
+        old_net = []
+        old_ratios = []
         run_cpu([opts.quillet, "segment", text_file])  # warm the page cache
         for _ in range(opts.rounds):
             # quillet: runs on the text and on the empty file alternate, so that
-            # a change of load hits both alike.
+            # a change of load hits both alike (and the other build's with them).
             round_net = []
+            round_old = []
             for _ in range(opts.runs):
                 full.append(run_cpu([opts.quillet, "segment", text_file]))
                 none.append(run_cpu([opts.quillet, "segment", empty]))
                 round_net.append(full[-1][0] - none[-1][0])
+                if opts.old:
+                    round_old.append(run_cpu([opts.old, "segment", text_file])[0] -
+                                     run_cpu([opts.old, "segment", empty])[0])
+            if opts.old:
+                old_net += round_old
+                old_ratios.append(statistics.median(round_old) / statistics.median(round_net))
             if script is None:
                 continue
             result = subprocess.run(["node", script, text_file, str(opts.runs)], check=True,
@@ -173,6 +190,10 @@ def main():
 
     row("quillet segment, empty input (start-up)", [n[0] for n in none], [n[1] for n in none])
     q = row("quillet segment (cut and tags), net", net_cpu, net_wall)
+    if opts.old:
+        print(f"{'the other build (--old), net':44} {statistics.median(old_net):9.3f}s {min(old_net):6.3f}s")
+        print("old / new by round: " + " ".join(f"{r:.2f}x" for r in old_ratios) +
+              f"; median {statistics.median(old_ratios):.2f}x")
     if peer is not None:
         cut_hmm = row(f"peer {PEER} {PEER_VERSION} cut (HMM)", peer["cut_hmm"]["cpu"], peer["cut_hmm"]["wall"])
         cut_plain = row("peer cut (no HMM)", peer["cut_no_hmm"]["cpu"], peer["cut_no_hmm"]["wall"])
