@@ -24,12 +24,14 @@ bool IsTimeUnit(std::string_view seg) {
          AlignedFind(kTimeUnits, seg) >= 0;
 }
 
-// True for a text of ASCII digits only (not the empty text).
-bool AllAsciiDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+// True for a text of ASCII digits only (not the empty text). Most texts are
+// told by their first byte.
+inline bool AllAsciiDigits(std::string_view text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
   }
-  return !text.empty();
+  return true;
 }
 
 // A text of the atoms (from_atoms) can be read AtomSpans::kReadAhead bytes
