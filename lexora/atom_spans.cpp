@@ -21,14 +21,7 @@ size_t AtomSpans::Split(const char* piece, int max_atoms) {
     offsets_[++count] = static_cast<uint32_t>(p - piece);
   }
   while (*p != '\0' && count < limit) {
-    // A character led by A4 or above (every Chinese character of GB2312) is
-    // an atom of its own, of class kClassChinese, as NextAtom would find.
-    if (static_cast<unsigned char>(*p) >= 0xA4 && p[1] != '\0') {
-      classes_[count] = kClassChinese;
-      p += 2;
-    } else {
-      p += NextAtom(p, &classes_[count]);
-    }
+    p += NextAtom(p, &classes_[count]);
     offsets_[++count] = static_cast<uint32_t>(p - piece);
   }
   count_ = count;

@@ -53,7 +53,7 @@ int AlignedFind(std::string_view set, std::string_view needle) {
   return static_cast<int>(at);
 }
 
-int NextAtom(const char* p, int* char_class) {
+int NextAtomOutOfLine(const char* p, int* char_class) {
   int length = CharLength(p);
   const int cls = CharClass(p);
   *char_class = cls;

@@ -50,10 +50,20 @@ inline constexpr int kMaxAtoms = 2000;
 // True when the NUL-terminated piece opens with the begin marker, which is an
 // atom of its own (class kClassMarker).
 bool StartsWithMarker(const char* piece);
+// NextAtom for any character but the most common one.
+int NextAtomOutOfLine(const char* p, int* char_class);
 // Bytes of the atom that starts at p (not at a begin marker), its class in
 // *char_class. Runs of class 3, 6 and 7 stop at kMaxAtomBytes. REQUIRES:
 // *p != 0.
-int NextAtom(const char* p, int* char_class);
+inline int NextAtom(const char* p, int* char_class) {
+  // A character led by A4 or above (every Chinese character of GB2312) is
+  // an atom of its own, of class kClassChinese.
+  if (static_cast<unsigned char>(p[0]) >= 0xA4 && p[1] != '\0') {
+    *char_class = kClassChinese;
+    return 2;
+  }
+  return NextAtomOutOfLine(p, char_class);
+}
 
 // Byte offset in the piece after its first max_atoms atoms (counted as
 // AtomSpans::Split counts them), or the piece length when it has no more atoms.

@@ -11,6 +11,12 @@ namespace {
 constexpr int32_t kNoSlot = -1;
 }  // namespace
 
+PosTagger::Slot PosTagger::CertainSlot(const WordItem& word, const TagContextModel& model) {
+  const int index = model.TagIndex(word.tag);
+  const double cost = (word.cost - UnknownWordCost()) + model.TagCost(index);
+  return Slot{word.tag, cost > 0.0 ? cost : 0.0, 0, 0, index};
+}
+
 void PosTagger::FillWord(Position& position, const WordItem& word,
                          const LexDictionary& dictionary, const TagContextModel& model) {
   position.has_text = true;
@@ -18,9 +24,7 @@ void PosTagger::FillWord(Position& position, const WordItem& word,
   int n = 0;
   const int32_t certain = word.tag;
   if (certain > 0) {
-    const int index = model.TagIndex(certain);
-    const double cost = (word.cost - UnknownWordCost()) + model.TagCost(index);
-    position.slot[n++] = Slot{certain, cost > 0.0 ? cost : 0.0, 0, 0, index};
+    position.slot[n++] = CertainSlot(word, model);
   } else if (certain == 0) {
     TagFreq tags[kMaxWordTags];
     const int count = dictionary.GetTagsAt(word.text, word.entry_ref, tags, kMaxWordTags);
@@ -152,14 +156,11 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
     // which takes its transition from the context: its tag stays, its cost
     // stays (ChosenCost gives it back), and it becomes the context. Most
     // words are such, worked out here without the chunk's tables.
-    if (const int32_t certain = result.words[c].tag; certain > 0) {
+    if (result.words[c].tag > 0) {
       Slot& context = start.slot[0];
-      const int index = model.TagIndex(certain);
-      const double own = (result.words[c].cost - UnknownWordCost()) + model.TagCost(index);
-      const double step = model.TransitionCost(context.index, index) + context.cost;
-      double cost = own > 0.0 ? own : 0.0;
-      cost += step;
-      context = Slot{certain, cost, 0, 0, index};
+      Slot slot = CertainSlot(result.words[c], model);
+      slot.cost += model.TransitionCost(context.index, slot.index) + context.cost;
+      context = slot;
       ++c;
       continue;
     }

@@ -56,6 +56,8 @@ class PosTagger {
     Slot slot[kTagSlots];
   };
 
+  // The one slot of a word whose tag is certain (above 0).
+  static Slot CertainSlot(const WordItem& word, const TagContextModel& model);
   // The cost of a word under its chosen tag, as the dictionary gives it.
   double ChosenCost(const Position& position, const WordItem& word,
                     const LexDictionary& dictionary);

@@ -48,26 +48,26 @@ bool IsTitleSentence(const CSentence& sentence) {
   return first != nullptr && first->formats[kFormatTitle] != 0;
 }
 
-// The score of a sentence: the score of its word entries, 0 without them or
-// for boilerplate.
-double SentenceScore(const CSentence& sentence, SentenceEnding* ending) {
-  double score = HasEntries(sentence) ? sentence.Words()->Score(ending) : 0.0;
-  if (IsBoilerplate(sentence.Text())) score = 0.0;
-  return score;
+// The score of a sentence's word entries (0 without any), and how it ends.
+double EntriesScore(const CSentence& sentence, SentenceEnding* ending) {
+  *ending = SentenceEnding::kPunctuated;
+  return HasEntries(sentence) ? sentence.Words()->Score(ending) : 0.0;
 }
 
-// Scores the sentence and completes its final punctuation, the longer text
-// taken from the sentences' store. RETURNS: the score. SentenceScore gives
-// it again on the completed text: a full stop at the end cannot complete a
-// boilerplate phrase, none of which ends in a byte of one.
-double ScoreSentence(CSentence& sentence, CSentenceStore& store) {
-  SentenceEnding ending = SentenceEnding::kPunctuated;
-  const double score = SentenceScore(sentence, &ending);
-  if (ending == SentenceEnding::kPunctuated) return score;
+// The score of a sentence: its entries', 0 for boilerplate. After the final
+// punctuation is completed it is still the same: a full stop at the end
+// cannot complete a boilerplate phrase, none of which ends in a byte of one.
+double SentenceScore(const CSentence& sentence, double entries) {
+  return IsBoilerplate(sentence.Text()) ? 0.0 : entries;
+}
+
+// Completes the final punctuation of a sentence that ends as `ending`, the
+// longer text taken from the sentences' store.
+void CompletePunctuation(CSentence& sentence, SentenceEnding ending, CSentenceStore& store) {
+  if (ending == SentenceEnding::kPunctuated) return;
   std::string text(sentence.Text(), static_cast<size_t>(sentence.Length()));
   text += ending == SentenceEnding::kChinese ? kChineseFullStop : kWesternFullStop;
   sentence.UseText(store.CopyText(text.data(), text.size()), static_cast<int32_t>(text.size()));
-  return score;
 }
 
 }  // namespace
@@ -89,12 +89,13 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
   // where the prose choice mostly decides without them, only when it does not.
   std::vector<double>& scores = outcome.scores;
   if (!default_mode) scores.reserve(records.size());
+  SentenceEnding ending;
   for (CSentence& sentence : records) {
-    const double score = ScoreSentence(sentence, store_);
-    if (!default_mode) scores.push_back(score);
+    const double entries = EntriesScore(sentence, &ending);
+    if (!default_mode) scores.push_back(SentenceScore(sentence, entries));
+    CompletePunctuation(sentence, ending, store_);
   }
-  auto double_lead = [&]() { scores.front() *= 2; };
-  if (!default_mode) double_lead();
+  if (!default_mode) scores.front() *= 2;  // the lead
 
   const double sentences = static_cast<double>(records.size());
   const int64_t quota = static_cast<int64_t>(std::trunc(sentences * ratio)) + 1;
@@ -124,9 +125,10 @@ AbstractSelection CAllSentences::SelectAbstract(double ratio, int32_t maxLength,
       return outcome;
     }
     scores.reserve(records.size());
-    SentenceEnding ending;
-    for (const CSentence& sentence : records) scores.push_back(SentenceScore(sentence, &ending));
-    double_lead();
+    for (const CSentence& sentence : records) {
+      scores.push_back(SentenceScore(sentence, EntriesScore(sentence, &ending)));
+    }
+    scores.front() *= 2;  // the lead
   }
 
   // Made only now: the prose choice, which mostly decides, needs none of it.
