@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/huge_block.h"
+
 namespace quillet::cli {
 namespace {
 
@@ -92,9 +94,36 @@ std::string SizeText(uint64_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-bool ReadInput(const std::string& path, std::string* out, std::string* error, uint64_t max_bytes) {
-  out->clear();
-  if (path == "-") return ReadFd(STDIN_FILENO, out, error, max_bytes);
+InputBytes::InputBytes(InputBytes&& other) noexcept
+    : text_(std::move(other.text_)),
+      block_(std::exchange(other.block_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      size_(std::exchange(other.size_, 0)) {}
+
+InputBytes& InputBytes::operator=(InputBytes&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    text_ = std::move(other.text_);
+    block_ = std::exchange(other.block_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+InputBytes::~InputBytes() { Clear(); }
+
+void InputBytes::Clear() {
+  std::string().swap(text_);
+  UnmapHugeBlock(block_, capacity_);
+  block_ = nullptr;
+  capacity_ = 0;
+  size_ = 0;
+}
+
+bool ReadInput(const std::string& path, InputBytes* out, std::string* error, uint64_t max_bytes) {
+  out->Clear();
+  if (path == "-") return ReadFd(STDIN_FILENO, &out->text_, error, max_bytes);
   // The type is known before opening, and the open cannot block (O_NONBLOCK)
   // should the file be swapped for a FIFO in between; fstat then decides.
   struct stat st;
@@ -118,9 +147,48 @@ bool ReadInput(const std::string& path, std::string* out, std::string* error, ui
     *error = std::move(why);
     return false;
   }
-  if (st.st_size > 0) out->reserve(static_cast<size_t>(st.st_size));
-  const bool ok = ReadFd(fd, out, error, max_bytes);
+  const auto size = static_cast<size_t>(st.st_size);
+  // The file's size as it was when opened: a large one is read straight into
+  // a block of that size. Should it have grown, the rest follows into a
+  // string after a copy of what the block holds.
+  if (size >= kBlockInputBytes && (out->block_ = static_cast<char*>(MapHugeBlock(size))) != nullptr) {
+    out->capacity_ = size;
+    while (out->size_ < size) {
+      const ssize_t n = read(fd, out->block_ + out->size_, size - out->size_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *error = std::strerror(errno);
+        close(fd);
+        out->Clear();
+        return false;
+      }
+      if (n == 0) break;  // it shrank
+      out->size_ += static_cast<size_t>(n);
+    }
+    char probe;
+    ssize_t more;
+    while ((more = read(fd, &probe, 1)) < 0 && errno == EINTR) {
+    }
+    if (more == 0) {
+      close(fd);
+      return true;
+    }
+    std::string text(out->view());
+    if (more > 0) text += probe;
+    out->Clear();
+    out->text_ = std::move(text);
+    if (more < 0) {
+      *error = std::strerror(errno);
+      close(fd);
+      out->Clear();
+      return false;
+    }
+  } else if (size > 0) {
+    out->text_.reserve(size);
+  }
+  const bool ok = ReadFd(fd, &out->text_, error, max_bytes);
   close(fd);
+  if (!ok) out->Clear();
   return ok;
 }
 

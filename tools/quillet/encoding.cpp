@@ -220,11 +220,6 @@ std::optional<std::string> WholePlainUtf8(std::string_view text) {
   return std::nullopt;
 }
 
-GbkText FromUtf8(std::string_view text) {
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  return GbkText{Utf8ToGbk(text), true, "utf-8"};
-}
-
 // Skips blanks and quotes after "charset" and returns the name that follows.
 std::string CharsetValueAt(std::string_view tag, size_t pos) {
   while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == '\t' || tag[pos] == '\n' || tag[pos] == '\r')) ++pos;
@@ -285,39 +280,60 @@ std::optional<std::pair<uint32_t, size_t>> ReferenceAt(std::string_view text, si
   return std::make_pair(static_cast<uint32_t>(cp), i + 1 - at);
 }
 
-// ToEngineText without the references; *as_it_came tells that the bytes were
-// taken as GBK with neither a declaration nor a conversion (--encoding gbk,
-// or undeclared text that is not UTF-8).
-GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, bool* as_it_came) {
-  *as_it_came = false;
-  if (choice == EncodingChoice::kGbk) {
-    *as_it_came = true;
-    return GbkText{std::string(bytes), false, "gbk"};
-  }
-  if (choice == EncodingChoice::kUtf8) return FromUtf8(bytes);
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes);
+// How ToEngineText reads bytes. whole: a text that reads as UTF-8 and that
+// the tables convert whole is converted at once (kConverted), which spares a
+// second reading of it; otherwise it is left as kUtf8.
+TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, bool whole) {
+  using As = TextReading::As;
+  const auto utf8 = [&](size_t skip) { return TextReading{As::kUtf8, skip, {}, true, "utf-8", false}; };
+  const auto gbk = [](std::string charset, bool as_it_came) {
+    return TextReading{As::kGbk, 0, {}, false, std::move(charset), as_it_came};
+  };
+  const auto bom = [&] { return bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0; };
+  if (choice == EncodingChoice::kGbk) return gbk("gbk", true);
+  if (choice == EncodingChoice::kUtf8 || bom() != 0) return utf8(bom());
   if (bytes.size() >= 2) {
     const auto b0 = static_cast<unsigned char>(bytes[0]);
     const auto b1 = static_cast<unsigned char>(bytes[1]);
     if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-      if (std::optional<std::string> gbk = ConvertToGbk(bytes, "utf-16")) {
-        return GbkText{std::move(*gbk), true, "utf-16"};
+      if (std::optional<std::string> converted = ConvertToGbk(bytes, "utf-16")) {
+        return TextReading{As::kConverted, 0, std::move(*converted), true, "utf-16", false};
       }
     }
   }
   if (is_html) {
     if (std::optional<std::string> declared = DeclaredCharset(bytes)) {
-      if (IsGbkFamily(*declared)) return GbkText{std::string(bytes), false, *declared};
-      if (IsUtf8Name(*declared)) return FromUtf8(bytes);
-      if (std::optional<std::string> gbk = ConvertToGbk(bytes, *declared)) {
-        return GbkText{std::move(*gbk), false, *declared};
+      if (IsGbkFamily(*declared)) return gbk(*declared, false);
+      if (IsUtf8Name(*declared)) return utf8(bom());
+      if (std::optional<std::string> converted = ConvertToGbk(bytes, *declared)) {
+        return TextReading{As::kConverted, 0, std::move(*converted), false, *declared, false};
       }
     }
   }
-  if (std::optional<std::string> gbk = WholePlainUtf8(bytes)) return GbkText{std::move(*gbk), true, "utf-8"};
-  if (LooksLikeUtf8(bytes)) return FromUtf8(bytes);
-  *as_it_came = true;
-  return GbkText{std::string(bytes), false, "gbk"};
+  if (whole) {
+    if (std::optional<std::string> converted = WholePlainUtf8(bytes)) {
+      return TextReading{As::kConverted, 0, std::move(*converted), true, "utf-8", false};
+    }
+  }
+  if (LooksLikeUtf8(bytes)) return utf8(bom());
+  return gbk("gbk", true);
+}
+
+// ToEngineText without the references; *as_it_came tells that the bytes were
+// taken as GBK with neither a declaration nor a conversion (--encoding gbk,
+// or undeclared text that is not UTF-8).
+GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, bool* as_it_came) {
+  TextReading reading = Decide(bytes, choice, is_html, true);
+  *as_it_came = reading.as_it_came;
+  switch (reading.as) {
+    case TextReading::As::kGbk:
+      return GbkText{std::string(bytes), false, std::move(reading.charset)};
+    case TextReading::As::kUtf8:
+      return GbkText{Utf8ToGbk(bytes.substr(reading.skip)), true, std::move(reading.charset)};
+    case TextReading::As::kConverted:
+      break;
+  }
+  return GbkText{std::move(reading.converted), reading.from_utf8, std::move(reading.charset)};
 }
 
 }  // namespace
@@ -389,6 +405,14 @@ std::optional<std::string> ConvertToGbk(std::string_view text, const std::string
   std::optional<std::string> utf8 = ToUtf8From(text, name);
   if (!utf8) return std::nullopt;
   return Utf8ToGbk(*utf8);
+}
+
+TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice) {
+  return Decide(bytes, choice, false, false);
+}
+
+void AppendUtf8AsGbk(std::string_view utf8, size_t whole_bytes, std::string& out) {
+  AppendLines(utf8, whole_bytes, out, AppendPlainUtf8AsGbk, IconvUtf8ToGbk);
 }
 
 GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html, bool decode_references) {

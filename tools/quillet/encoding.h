@@ -43,6 +43,25 @@ std::optional<std::string> DeclaredCharset(std::string_view html);
 // with --encoding), DecodeCharacterReferences is applied to the result.
 GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html, bool decode_references = false);
 
+// How ToEngineText reads a plain text (not HTML), for a reader that converts
+// it piece by piece: its bytes from `skip` on as GBK, as they are, or as
+// UTF-8 (AppendUtf8AsGbk), or (UTF-16) the GBK text converted here whole.
+struct TextReading {
+  enum class As { kGbk, kUtf8, kConverted };
+  As as = As::kGbk;
+  size_t skip = 0;         // a UTF-8 byte-order mark
+  std::string converted;   // kConverted: the GBK text
+  bool from_utf8 = false;  // as GbkText::from_utf8
+  std::string charset;     // as GbkText::charset
+  bool as_it_came = false;  // GBK with neither a declaration nor a conversion
+};
+TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice);
+
+// Appends the GBK form of UTF-8 text as ToEngineText converts it. Text cut
+// after a '\n' converts piece by piece as it does whole. whole_bytes: the
+// size of the whole text (the tables are built for a long one).
+void AppendUtf8AsGbk(std::string_view utf8, size_t whole_bytes, std::string& out);
+
 // Numeric character references above 255 ("&#20013;", "&#x4E2D;", with the
 // ";") in GBK text become the character's GBK bytes when GBK holds it. Any
 // other reference (255 or below, a character GBK lacks, no ";") is kept as

@@ -32,18 +32,17 @@ bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
 inline constexpr size_t kTablesWorth = size_t{128} << 10;
 bool TablesWorthFor(size_t bytes);
 
-// The conversion of text, line by line (each line with its '\n'): lines that
-// the fast path converts whole are taken from it (when the tables are worth
-// it), any other line from slow (line). Equal to slow (text) whenever slow
-// converts every line alike alone and in the text (true of iconv between these two encodings, which
-// keeps no state from character to character and never reads a '\n' as part
-// of another character). expected_size is the output's usual size: it is
-// reserved at once, and a longer output grows as it needs.
+// Appends the conversion of text, line by line (each line with its '\n'):
+// lines that the fast path converts whole are taken from it (when the tables
+// are worth it), any other line from slow (line). Equal to slow (text)
+// whenever slow converts every line alike alone and in the text (true of
+// iconv between these two encodings, which keeps no state from character to
+// character and never reads a '\n' as part of another character); so text cut
+// after a '\n' converts piece by piece as it does whole. whole_bytes: the
+// size of the text that this one is a piece of, for TablesWorthFor.
 template <class Fast, class Slow>
-std::string ConvertLines(std::string_view text, size_t expected_size, const Fast& fast, const Slow& slow) {
-  std::string out;
-  out.reserve(expected_size + 16);
-  const bool tables = TablesWorthFor(text.size());
+void AppendLines(std::string_view text, size_t whole_bytes, std::string& out, const Fast& fast, const Slow& slow) {
+  const bool tables = TablesWorthFor(whole_bytes);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -56,6 +55,15 @@ std::string ConvertLines(std::string_view text, size_t expected_size, const Fast
     }
     start = end;
   }
+}
+
+// AppendLines into a new string. expected_size is the output's usual size:
+// it is reserved at once, and a longer output grows as it needs.
+template <class Fast, class Slow>
+std::string ConvertLines(std::string_view text, size_t expected_size, const Fast& fast, const Slow& slow) {
+  std::string out;
+  out.reserve(expected_size + 16);
+  AppendLines(text, text.size(), out, fast, slow);
   return out;
 }
 

@@ -52,6 +52,53 @@ void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start,
   out.resize(static_cast<size_t>(o - out.data()));
 }
 
+// The input as GBK, a block of whole lines at a time: a large input is never
+// held converted whole, and each block reuses the memory of the one before.
+class GbkBlocks {
+ public:
+  GbkBlocks(std::string_view bytes, EncodingChoice choice) : reading_(ReadPlainText(bytes, choice)) {
+    source_ = reading_.as == TextReading::As::kConverted ? std::string_view(reading_.converted)
+                                                          : bytes.substr(reading_.skip);
+  }
+  bool from_utf8() const { return reading_.from_utf8; }
+  size_t size() const { return source_.size(); }
+  // Where the next block begins in the source (its bytes read so far).
+  size_t position() const { return position_; }
+
+  // The next block, lines up to the first '\n' from kBlockBytes on, with every 0
+  // byte made a space (it would end the analyzer's text). RETURNS: false at
+  // the end.
+  bool Next(std::string_view* block) {
+    if (position_ >= source_.size()) return false;
+    size_t end = source_.size();
+    if (end - position_ > kBlockBytes) {
+      const size_t newline = source_.find('\n', position_ + kBlockBytes);
+      if (newline != std::string_view::npos) end = newline + 1;
+    }
+    const std::string_view lines = source_.substr(position_, end - position_);
+    position_ = end;
+    gbk_.clear();
+    if (reading_.as == TextReading::As::kUtf8) {
+      AppendUtf8AsGbk(lines, source_.size(), gbk_);
+    } else {
+      gbk_.assign(lines);
+    }
+    for (char *zero = gbk_.data(), *stop = zero + gbk_.size();
+         (zero = static_cast<char*>(std::memchr(zero, '\0', static_cast<size_t>(stop - zero)))) != nullptr;) {
+      *zero++ = ' ';
+    }
+    *block = gbk_;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{64} << 10;
+  TextReading reading_;
+  std::string_view source_;
+  size_t position_ = 0;
+  std::string gbk_;
+};
+
 }  // namespace
 
 size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes) {
@@ -73,7 +120,7 @@ size_t NextPieceEnd(std::string_view line, size_t start, size_t max_bytes) {
 }
 
 int RunSegment(const SegmentOptions& options, const api::Model& model) {
-  std::string bytes;
+  InputBytes bytes;
   std::string reason;
   const std::string name = options.input == "-" ? std::string("standard input") : options.input;
   if (!ReadInput(options.input, &bytes, &reason, options.max_input_bytes)) {
@@ -85,19 +132,13 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
     ReportError(("cannot write " + out.error()).c_str());
     return 1;
   }
-  GbkText text = ToEngineText(bytes, options.encoding, false);
-  std::string().swap(bytes);  // frees it: the converted text is what stays
-  bool to_utf8 = text.from_utf8;
+  GbkBlocks blocks(bytes.view(), options.encoding);
+  bool to_utf8 = blocks.from_utf8();
   if (options.output_encoding != EncodingChoice::kAuto) to_utf8 = options.output_encoding == EncodingChoice::kUtf8;
-  // A 0 byte would end the analyzer's text.
-  for (char* zero = text.bytes.data(), *end = zero + text.bytes.size();
-       (zero = static_cast<char*>(std::memchr(zero, '\0', static_cast<size_t>(end - zero)))) != nullptr;) {
-    *zero++ = ' ';
-  }
 
   LineSegmenter segmenter(model.analyzer_model());
   std::vector<lexora::Token> words;
-  Progress progress(text.bytes.size(), "bytes");
+  Progress progress(blocks.size(), "bytes");
   const bool bar_shares_terminal = out.is_stdout() && isatty(STDOUT_FILENO) == 1;
   std::string pending;  // GBK output not yet written
   auto flush = [&]() {
@@ -108,32 +149,37 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
   };
   // '\n' never occurs as the second byte of a GBK character, so lines can be
   // cut on it before decoding.
-  const std::string_view all = text.bytes;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    const bool has_newline = end != std::string_view::npos;
-    if (!has_newline) end = all.size();
-    std::string_view line = all.substr(start, end - start);
-    const bool has_cr = !line.empty() && line.back() == '\r';
-    if (has_cr) line.remove_suffix(1);
-    // A long line goes to the analyzer in pieces, cut where it would cut
-    // anyway, so that memory follows the piece and not the line.
-    bool first_word = true;
-    for (size_t from = 0; from < line.size();) {
-      const size_t to = NextPieceEnd(line, from, kPieceBytes);
-      if (!segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
-      AppendTaggedWords(words, first_word, pending);
-      first_word = first_word && words.empty();
-      from = to;
+  std::string_view all;
+  for (size_t block_start = 0; blocks.Next(&all); block_start = blocks.position()) {
+    // Progress counts source bytes; a block's GBK bytes stand for them in proportion.
+    const double scale = all.empty() ? 0.0 : static_cast<double>(blocks.position() - block_start) / all.size();
+    const auto done = [&](size_t at) { return block_start + static_cast<size_t>(at * scale); };
+    size_t start = 0;
+    while (start < all.size()) {
+      size_t end = all.find('\n', start);
+      const bool has_newline = end != std::string_view::npos;
+      if (!has_newline) end = all.size();
+      std::string_view line = all.substr(start, end - start);
+      const bool has_cr = !line.empty() && line.back() == '\r';
+      if (has_cr) line.remove_suffix(1);
+      // A long line goes to the analyzer in pieces, cut where it would cut
+      // anyway, so that memory follows the piece and not the line.
+      bool first_word = true;
+      for (size_t from = 0; from < line.size();) {
+        const size_t to = NextPieceEnd(line, from, kPieceBytes);
+        if (!segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
+        AppendTaggedWords(words, first_word, pending);
+        first_word = first_word && words.empty();
+        from = to;
+        if (pending.size() >= kFlushBytes) flush();
+        progress.Update(done(start + from));
+      }
+      if (has_cr) pending += '\r';
+      if (has_newline) pending += '\n';
+      start = has_newline ? end + 1 : end;
       if (pending.size() >= kFlushBytes) flush();
-      progress.Update(start + from);
     }
-    if (has_cr) pending += '\r';
-    if (has_newline) pending += '\n';
-    start = has_newline ? end + 1 : end;
-    if (pending.size() >= kFlushBytes) flush();
-    progress.Update(start);
+    progress.Update(blocks.position());
   }
   flush();
   progress.Clear();

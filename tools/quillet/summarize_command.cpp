@@ -27,7 +27,7 @@ std::string DisplayName(const std::string& file) { return file == "-" ? "(standa
 class DocumentSummarizer {
  public:
   DocumentSummarizer(const SummarizeOptions& options, std::shared_ptr<const api::Model> model,
-                     const std::string* stdin_bytes, int width)
+                     const InputBytes* stdin_bytes, int width)
       : options_(options), stdin_bytes_(stdin_bytes), width_(width), summarizer_(std::move(model)) {}
 
   TaskResult Summarize(size_t index) {
@@ -46,20 +46,17 @@ class DocumentSummarizer {
     api::Summary summary;
     {
       // The document's bytes live only until the summary is made.
-      std::string bytes;
+      InputBytes read;
       std::string reason;
-      if (file == "-") {
-        bytes = *stdin_bytes_;
-      } else if (!ReadInput(file, &bytes, &reason, options_.max_input_bytes)) {
-        return Failure(reason);
-      }
+      if (file != "-" && !ReadInput(file, &read, &reason, options_.max_input_bytes)) return Failure(reason);
+      const std::string_view bytes = file == "-" ? stdin_bytes_->view() : read.view();
       std::optional<DocKind> kind = options_.type;
       if (!kind) kind = file == "-" ? SniffKind(bytes) : KindFromName(file);
       if (!kind) {
         return Failure("cannot tell the file type from its name; give --type html or --type text");
       }
       GbkText text = ToEngineText(bytes, options_.encoding, *kind == DocKind::kHtml, options_.terms);
-      std::string().swap(bytes);  // frees it (assigning an empty string keeps the buffer)
+      read.Clear();
       // The conversion reserved the input's size: no unused room while it is
       // read (copied now, with the input gone). Handed over: the summary frees it once read.
       text.bytes.shrink_to_fit();
@@ -91,7 +88,7 @@ class DocumentSummarizer {
   }
 
   const SummarizeOptions& options_;
-  const std::string* stdin_bytes_;
+  const InputBytes* stdin_bytes_;
   int width_;
   api::Summarizer summarizer_;
 };
@@ -106,7 +103,7 @@ int RunSummarize(const SummarizeOptions& options, std::shared_ptr<const api::Mod
     ReportError(("cannot write " + out.error()).c_str());
     return 1;
   }
-  std::string stdin_bytes;
+  InputBytes stdin_bytes;
   for (const std::string& f : options.files) {
     if (f != "-") continue;
     std::string reason;

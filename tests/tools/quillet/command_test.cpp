@@ -2,6 +2,7 @@
 // temporary folder holding the golden data files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -179,6 +180,20 @@ std::string BigText(size_t bytes) {
   return text;
 }
 
+// The GBK form of UTF-8 text that GBK can hold.
+std::string Utf8AsGbk(const std::string& utf8) {
+  const iconv_t cd = iconv_open("GBK", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* o = out.data();
+  size_t o_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &o, &o_left), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - o_left);
+  return out;
+}
+
 // 003.txt as UTF-8: two indented Chinese sentences, a blank line, two English lines.
 const std::string k003Utf8 = "\u3000\u3000我们的人民。我们的人民！\r\n\r\nLine one.\nLine two\n";
 
@@ -305,6 +320,47 @@ TEST_F(CommandTest, SegmentKeepsTheInputEncodingAndLines) {
   EXPECT_EQ(r.out, "\xCE\xD2\xC3\xC7/r\n");
   r = Run({"segment", "--output-encoding", "utf-8", Work("g.txt")});
   EXPECT_EQ(r.out, "我们/r\n");
+}
+
+// A large input is read and converted a block of lines at a time: its output
+// is each line's own output, whatever block the line falls in, for UTF-8
+// and GBK input alike. The lines: Chinese with a CR, a 0 byte (read as a
+// space), an empty line, and one line longer than a block.
+TEST_F(CommandTest, SegmentOfALargeInputIsTheSegmentOfEachLine) {
+  const std::vector<std::string> kinds = {
+      "我们的人民在中国。\r", std::string("Hello\0World 3.14", 17), "", "人民在中国，我们的iPhone 7。",
+      [] {
+        std::string longest;
+        while (longest.size() < (100 << 10)) longest += "我们的人民在中国，";
+        return longest;
+      }()};
+  std::vector<std::string> alone;
+  for (const std::string& line : kinds) {
+    const Result r = Run({"segment"}, {.stdin_bytes = line});
+    ASSERT_EQ(r.status, 0) << r.err;
+    alone.push_back(r.out);
+  }
+  std::string text;
+  std::string want;
+  for (size_t i = 0; text.size() < (size_t{3} << 19); ++i) {
+    const size_t kind = (i * 7 + i / 5) % kinds.size();
+    text += kinds[kind];
+    want += alone[kind];
+    text += '\n';
+    want += '\n';
+  }
+  text += kinds[0];  // no final line end
+  want += alone[0];
+  WriteFile(Work("big.txt"), text);
+  const Result utf8 = Run({"segment", Work("big.txt")});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_TRUE(utf8.out == want) << "differs from byte " << std::mismatch(utf8.out.begin(), utf8.out.end(),
+                                                                          want.begin(), want.end()).first - utf8.out.begin();
+
+  WriteFile(Work("big-gbk.txt"), Utf8AsGbk(text));
+  const Result gbk = Run({"segment", "--encoding", "gbk", "--output-encoding", "utf-8", Work("big-gbk.txt")});
+  ASSERT_EQ(gbk.status, 0) << gbk.err;
+  EXPECT_TRUE(gbk.out == want);
 }
 
 // Human and JSON output show the title as the page wrote it and join Latin
