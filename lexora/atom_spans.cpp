@@ -6,7 +6,7 @@
 namespace quillet {
 
 AtomSpans::AtomSpans()
-    : bytes_(static_cast<size_t>(kMaxAtoms) * kMaxAtomBytes + kReadAhead),
+    : bytes_(MakeZeroed<char[]>(static_cast<size_t>(kMaxAtoms) * kMaxAtomBytes + kReadAhead)),
       offsets_(kMaxAtoms + 1),
       classes_(kMaxAtoms) {}
 
@@ -26,8 +26,8 @@ size_t AtomSpans::Split(const char* piece, int max_atoms) {
   }
   count_ = count;
   const size_t length = static_cast<size_t>(p - piece);
-  std::memcpy(bytes_.data(), piece, length);
-  std::memset(bytes_.data() + length, 0, kReadAhead);
+  std::memcpy(bytes_.get(), piece, length);
+  std::memset(bytes_.get() + length, 0, kReadAhead);
   return length;
 }
 

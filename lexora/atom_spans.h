@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lexora/atoms.h"
+#include "lexora/zeroed_block.h"
 
 namespace quillet {
 
@@ -32,7 +33,7 @@ class AtomSpans {
   // Text of atoms a .. b-1; empty unless 0 <= a < b <= count().
   std::string_view Text(int64_t a, int64_t b) const {
     if (a < 0 || b > count_ || a >= b) return {};
-    return std::string_view(bytes_.data() + offsets_[a], offsets_[b] - offsets_[a]);
+    return std::string_view(bytes_.get() + offsets_[a], offsets_[b] - offsets_[a]);
   }
   std::string_view Atom(int i) const { return Text(i, i + 1); }
   // Byte offset of atom a in the piece (the atoms are its bytes end to end).
@@ -40,11 +41,11 @@ class AtomSpans {
   uint32_t Offset(int64_t a) const { return offsets_[a]; }
   // The atoms' bytes, kReadAhead more after them, and the count() + 1
   // offsets of their starts and end.
-  const char* bytes() const { return bytes_.data(); }
+  const char* bytes() const { return bytes_.get(); }
   const uint32_t* offsets() const { return offsets_.data(); }
 
  private:
-  std::vector<char> bytes_;
+  ZeroedBlock<char[]> bytes_;  // sized for the longest piece, its pages touched as pieces need them
   std::vector<uint32_t> offsets_;  // count_ + 1 entries
   std::vector<int> classes_;
   int count_ = 0;

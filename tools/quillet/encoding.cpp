@@ -172,23 +172,36 @@ std::optional<std::string> ToUtf8From(std::string_view text, const std::string& 
 bool LooksLikeUtf8(std::string_view text) {
   size_t multi = 0;
   size_t bad = 0;
-  for (size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned b0 = p[i];
     if (b0 < 0x80) {
-      ++i;
+      uint64_t eight;
+      if (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+        i += 8;
+      } else {
+        ++i;
+      }
       continue;
     }
-    // Three-byte sequences whose lead rules out overlong forms and surrogates.
-    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && text.size() - i >= 3 &&
-        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
-      ++multi;
-      i += 3;
+    // Three-byte sequences whose lead rules out overlong forms and
+    // surrogates, most of a Chinese text, run after run.
+    const size_t run_start = i;
+    for (; n - i >= 3; i += 3) {
+      const unsigned lead = p[i];
+      if (lead - 0xE1 > 0xEF - 0xE1 || lead == 0xED) break;
+      uint16_t trail;
+      std::memcpy(&trail, p + i + 1, 2);
+      if ((trail & 0xC0C0) != 0x8080) break;
+    }
+    if (i != run_start) {
+      multi += (i - run_start) / 3;
       continue;
     }
     const size_t len = Utf8SequenceLength(text, i);
     if (len == 0) {
-      if (text.size() - i < 4 && IsValidUtf8Prefix(text.substr(i))) break;
+      if (n - i < 4 && IsValidUtf8Prefix(text.substr(i))) break;
       ++bad;
       ++i;
       continue;

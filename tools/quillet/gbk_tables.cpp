@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include "platform/huge_block.h"
 
 namespace quillet::cli {
 namespace {
@@ -43,20 +46,19 @@ struct UnitOutput {
   std::string_view View() const { return std::string_view(bytes, length); }
 };
 
-// Runs iconv over input made of units laid end to end (unit i begins at
+// Runs cd over input made of units laid end to end (unit i begins at
 // starts[i]; starts has one more entry, the end), skipping a unit that it
-// cannot convert. RETURNS: the output of each unit (empty for one skipped),
-// or nothing when the output cannot be told apart unit by unit (each unit
-// must give exactly one output character, its length, 1 to 4, told by
-// output_length).
+// cannot convert. RETURNS: whether the output could be told apart unit by
+// unit (each unit must give exactly one output character, its length, 1 to
+// 4, told by output_length), then with result[i] the output of unit i (empty
+// for one skipped). out is scratch space, kept by the caller so that its
+// memory serves every call.
 template <class OutputLength>
-std::vector<UnitOutput> ConvertUnits(const char* to, const char* from, const std::string& input,
-                                     const std::vector<size_t>& starts,
-                                     const OutputLength& output_length) {
-  std::vector<UnitOutput> result(starts.size() - 1);
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(input.size() * 4 + 16, '\0');
+bool ConvertUnits(iconv_t cd, const std::string& input, const std::vector<size_t>& starts,
+                  const OutputLength& output_length, std::string& out, std::vector<UnitOutput>& result) {
+  result.assign(starts.size() - 1, UnitOutput{});
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.assign(input.size() * 4 + 16, '\0');
   size_t unit = 0;  // the unit at the input position
   char* in = const_cast<char*>(input.data());
   size_t in_left = input.size();
@@ -93,9 +95,7 @@ std::vector<UnitOutput> ConvertUnits(const char* to, const char* from, const std
     in_left -= skip;
     ++unit;
   }
-  iconv_close(cd);
-  if (!ok || unit != starts.size() - 1) return {};
-  return result;
+  return ok && unit == starts.size() - 1;
 }
 
 size_t Utf8Length(char lead) {
@@ -119,82 +119,94 @@ uint32_t DecodeUtf8(std::string_view s) {
   }
 }
 
-void Fill(Tables& t) {
-  // ASCII must pass through both ways unchanged.
-  std::string ascii;
-  std::vector<size_t> ascii_starts;
-  for (int b = 1; b < 0x80; ++b) {
-    ascii_starts.push_back(ascii.size());
-    ascii += static_cast<char>(b);
+// One iconv conversion descriptor, closed on scope exit.
+struct Descriptor {
+  Descriptor(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (ok()) iconv_close(cd);
   }
-  ascii_starts.push_back(ascii.size());
-  for (const char* from_to : {"GBK", "UTF-8"}) {
-    const bool from_gbk = std::strcmp(from_to, "GBK") == 0;
-    const std::vector<UnitOutput> same =
-        ConvertUnits(from_gbk ? "UTF-8" : "GBK", from_to, ascii, ascii_starts,
-                     [](char) -> size_t { return 1; });
-    if (same.size() != ascii_starts.size() - 1) return;
-    for (size_t i = 0; i < same.size(); ++i) {
-      if (same[i].View() != std::string_view(ascii).substr(i, 1)) return;
-    }
-  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd;
+};
 
-  // Every two-byte GBK character, decoded.
-  std::string gbk;
+// Fills the tables from iconv, a row of GBK characters (one lead byte) at a
+// time, so that its scratch space stays a few kilobytes. RETURNS: whether
+// they are usable (iconv knows both encodings and keeps ASCII as it is).
+bool Fill(Tables& t) {
+  const Descriptor decode("UTF-8", "GBK");
+  const Descriptor encode("GBK", "UTF-8");
+  if (!decode.ok() || !encode.ok()) return false;
+  std::string input;
   std::vector<size_t> starts;
-  for (int lead = kFirstLead; lead < kFirstLead + kLeads; ++lead) {
-    for (int trail = kFirstTrail; trail < kFirstTrail + kTrails; ++trail) {
-      starts.push_back(gbk.size());
-      gbk += static_cast<char>(lead);
-      gbk += static_cast<char>(trail);
+  std::string scratch;
+  std::vector<UnitOutput> output;
+  // ASCII must pass through both ways unchanged.
+  for (int b = 1; b < 0x80; ++b) {
+    starts.push_back(input.size());
+    input += static_cast<char>(b);
+  }
+  starts.push_back(input.size());
+  for (const iconv_t cd : {decode.cd, encode.cd}) {
+    if (!ConvertUnits(cd, input, starts, [](char) -> size_t { return 1; }, scratch, output)) return false;
+    for (size_t i = 0; i < output.size(); ++i) {
+      if (output[i].View() != std::string_view(input).substr(i, 1)) return false;
     }
   }
-  starts.push_back(gbk.size());
-  const std::vector<UnitOutput> decoded = ConvertUnits("UTF-8", "GBK", gbk, starts, Utf8Length);
-  if (decoded.size() != starts.size() - 1) return;
 
-  // Each character found, encoded back: what iconv writes for it.
-  std::string utf8;
-  std::vector<size_t> utf8_starts;
-  std::vector<uint32_t> points;
+  // Each row's characters decoded, then each character met for the first
+  // time encoded back: what iconv writes for it.
   std::vector<bool> seen(0x10000);
-  for (const UnitOutput& unit : decoded) {
-    const std::string_view d = unit.View();
-    const uint32_t cp = DecodeUtf8(d);
-    if (d.empty() || cp < 0x80 || cp > 0xFFFF || seen[cp]) continue;
-    seen[cp] = true;
-    utf8_starts.push_back(utf8.size());
-    utf8 += d;
-    points.push_back(cp);
+  std::vector<uint32_t> points;
+  for (int lead = kFirstLead; lead < kFirstLead + kLeads; ++lead) {
+    input.clear();
+    starts.clear();
+    for (int trail = kFirstTrail; trail < kFirstTrail + kTrails; ++trail) {
+      starts.push_back(input.size());
+      input += static_cast<char>(lead);
+      input += static_cast<char>(trail);
+    }
+    starts.push_back(input.size());
+    if (!ConvertUnits(decode.cd, input, starts, Utf8Length, scratch, output)) return false;
+    input.clear();
+    starts.clear();
+    points.clear();
+    for (int i = 0; i < kTrails; ++i) {
+      const std::string_view d = output[static_cast<size_t>(i)].View();
+      const uint32_t cp = DecodeUtf8(d);
+      if (d.empty() || cp < 0x80 || cp > 0xFFFF) continue;
+      Utf8Char& c = t.to_utf8[lead << 8 | (kFirstTrail + i)];
+      std::memcpy(c.bytes, d.data(), d.size());
+      c.length = static_cast<uint8_t>(d.size());
+      if (seen[cp]) continue;
+      seen[cp] = true;
+      starts.push_back(input.size());
+      input += d;
+      points.push_back(cp);
+    }
+    if (points.empty()) continue;
+    starts.push_back(input.size());
+    if (!ConvertUnits(encode.cd, input, starts, GbkLength, scratch, output)) return false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const std::string_view e = output[i].View();
+      if (e.size() != 2 || static_cast<unsigned char>(e[0]) < kFirstLead) continue;
+      // Surrogates are no characters: the fast path leaves them to iconv by
+      // finding nothing here.
+      if (points[i] >= 0xD800 && points[i] < 0xE000) continue;
+      t.to_gbk[points[i]] = static_cast<uint16_t>(static_cast<unsigned char>(e[0]) << 8 | static_cast<unsigned char>(e[1]));
+    }
   }
-  utf8_starts.push_back(utf8.size());
-  const std::vector<UnitOutput> encoded = ConvertUnits("GBK", "UTF-8", utf8, utf8_starts, GbkLength);
-  if (encoded.size() != points.size()) return;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const std::string_view e = encoded[i].View();
-    if (e.size() != 2 || static_cast<unsigned char>(e[0]) < kFirstLead) continue;
-    const auto lead = static_cast<unsigned char>(e[0]);
-    const auto trail = static_cast<unsigned char>(e[1]);
-    t.to_gbk[points[i]] = static_cast<uint16_t>(lead << 8 | trail);
-  }
-  // Surrogates are no characters: the fast path leaves them to iconv by
-  // finding nothing here.
-  std::fill(t.to_gbk + 0xD800, t.to_gbk + 0xE000, uint16_t{0});
-  for (int i = 0; i < kLeads * kTrails; ++i) {
-    const std::string_view d = decoded[i].View();
-    const uint32_t cp = DecodeUtf8(d);
-    if (d.empty() || cp < 0x80 || cp > 0xFFFF) continue;
-    Utf8Char& c = t.to_utf8[(kFirstLead + i / kTrails) << 8 | (kFirstTrail + i % kTrails)];
-    std::memcpy(c.bytes, d.data(), d.size());
-    c.length = static_cast<uint8_t>(d.size());
-  }
-  t.usable = true;
+  return true;
 }
 
+// The tables live in a huge-page block: filled at once, they would cost a
+// page fault for every 4 KiB.
 const Tables& GetTables() {
-  static const std::unique_ptr<Tables> tables = [] {
-    auto t = std::make_unique<Tables>();
-    Fill(*t);
+  static const Tables* const tables = [] {
+    void* block = MapHugeBlock(sizeof(Tables));
+    Tables* t = block != nullptr ? new (block) Tables : new Tables;
+    t->usable = Fill(*t);
     return t;
   }();
   return *tables;
