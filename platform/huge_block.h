@@ -21,6 +21,12 @@ void* MapHugeBlock(size_t bytes);
 // ignored. Thread-safe.
 void UnmapHugeBlock(void* block, size_t bytes);
 
+// Owns a block of MapHugeBlock: std::unique_ptr<char[], HugeBlockDeleter>.
+struct HugeBlockDeleter {
+  size_t bytes = 0;  // the size asked for
+  void operator()(void* block) const { UnmapHugeBlock(block, bytes); }
+};
+
 }  // namespace quillet
 
 #endif  // QUILLET_PLATFORM_HUGE_BLOCK_H_

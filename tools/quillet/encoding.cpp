@@ -212,25 +212,33 @@ bool LooksLikeUtf8(std::string_view text) {
   return multi > 0 && bad * 100 <= multi;
 }
 
-// A long text of UTF-8 characters that the tables hold, with at least one
-// that is not ASCII, converted at once. Such a text reads as UTF-8 and
-// converts line by line to the same bytes, so this saves only the reading
-// of it twice. RETURNS: nullopt for any other text.
-std::optional<std::string> WholePlainUtf8(std::string_view text) {
-  if (text.size() < kTablesWorth) return std::nullopt;
-  std::string gbk;
-  if (!AppendPlainUtf8AsGbk(text, gbk)) return std::nullopt;
-  // Any character but ASCII becomes a lead byte of 0x81 or more.
+// Whether the text has a byte that is not ASCII.
+bool HasNonAscii(std::string_view text) {
   size_t i = 0;
-  for (; i + 8 <= gbk.size(); i += 8) {
+  for (; i + 8 <= text.size(); i += 8) {
     uint64_t eight;
-    std::memcpy(&eight, gbk.data() + i, 8);
-    if ((eight & 0x8080808080808080ull) != 0) return gbk;
+    std::memcpy(&eight, text.data() + i, 8);
+    if ((eight & 0x8080808080808080ull) != 0) return true;
   }
-  for (; i < gbk.size(); ++i) {
-    if (static_cast<unsigned char>(gbk[i]) >= 0x80) return gbk;
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
   }
-  return std::nullopt;
+  return false;
+}
+
+// A long text of UTF-8 characters that the tables hold, with at least one
+// that is not ASCII, converted at once into out (room for text.size()
+// bytes). Such a text reads as UTF-8 and converts line by line to the same
+// bytes, so this saves only the reading of it twice. RETURNS: the GBK
+// text's size, or nullopt (out's bytes unspecified) for any other text.
+std::optional<size_t> WholePlainUtf8(std::string_view text, char* out) {
+  if (text.size() < kTablesWorth) return std::nullopt;
+  const char* end = WritePlainUtf8AsGbk(text, out);
+  if (end == nullptr) return std::nullopt;
+  // Any character but ASCII becomes a lead byte of 0x81 or more.
+  const auto size = static_cast<size_t>(end - out);
+  if (!HasNonAscii(std::string_view(out, size))) return std::nullopt;
+  return size;
 }
 
 // Skips blanks and quotes after "charset" and returns the name that follows.
@@ -293,10 +301,9 @@ std::optional<std::pair<uint32_t, size_t>> ReferenceAt(std::string_view text, si
   return std::make_pair(static_cast<uint32_t>(cp), i + 1 - at);
 }
 
-// How ToEngineText reads bytes. whole: a text that reads as UTF-8 and that
-// the tables convert whole is converted at once (kConverted), which spares a
-// second reading of it; otherwise it is left as kUtf8.
-TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, bool whole) {
+// How ToEngineText reads bytes. whole, when not null, tries the conversion of
+// a text that may be UTF-8 at once, before its test (WholeUtf8).
+TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, const WholeUtf8& whole) {
   using As = TextReading::As;
   const auto utf8 = [&](size_t skip) { return TextReading{As::kUtf8, skip, {}, true, "utf-8", false}; };
   const auto gbk = [](std::string charset, bool as_it_came) {
@@ -323,9 +330,9 @@ TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, 
       }
     }
   }
-  if (whole) {
-    if (std::optional<std::string> converted = WholePlainUtf8(bytes)) {
-      return TextReading{As::kConverted, 0, std::move(*converted), true, "utf-8", false};
+  if (whole != nullptr) {
+    if (std::optional<size_t> size = whole(bytes.size())) {
+      return TextReading{As::kWhole, 0, {}, true, "utf-8", false, *size};
     }
   }
   if (LooksLikeUtf8(bytes)) return utf8(bom());
@@ -336,13 +343,27 @@ TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, 
 // taken as GBK with neither a declaration nor a conversion (--encoding gbk,
 // or undeclared text that is not UTF-8).
 GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, bool* as_it_came) {
-  TextReading reading = Decide(bytes, choice, is_html, true);
+  std::string whole_text;
+  const WholeUtf8 whole = [&](size_t room) -> std::optional<size_t> {
+    if (bytes.size() < kTablesWorth) return std::nullopt;
+    whole_text.resize(room);
+    std::optional<size_t> size = WholePlainUtf8(bytes, whole_text.data());
+    if (size) {
+      whole_text.resize(*size);
+    } else {
+      std::string().swap(whole_text);
+    }
+    return size;
+  };
+  TextReading reading = Decide(bytes, choice, is_html, whole);
   *as_it_came = reading.as_it_came;
   switch (reading.as) {
     case TextReading::As::kGbk:
       return GbkText{std::string(bytes), false, std::move(reading.charset)};
     case TextReading::As::kUtf8:
       return GbkText{Utf8ToGbk(bytes.substr(reading.skip)), true, std::move(reading.charset)};
+    case TextReading::As::kWhole:
+      return GbkText{std::move(whole_text), true, std::move(reading.charset)};
     case TextReading::As::kConverted:
       break;
   }
@@ -420,9 +441,12 @@ std::optional<std::string> ConvertToGbk(std::string_view text, const std::string
   return Utf8ToGbk(*utf8);
 }
 
-TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice) {
-  return Decide(bytes, choice, false, false);
+TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice, char* whole_out) {
+  const WholeUtf8 whole = [&](size_t) { return WholePlainUtf8(bytes, whole_out); };
+  return Decide(bytes, choice, false, whole_out != nullptr ? whole : WholeUtf8());
 }
+
+bool MayConvertWhole(size_t bytes) { return bytes >= kTablesWorth; }
 
 void AppendUtf8AsGbk(std::string_view utf8, size_t whole_bytes, std::string& out) {
   AppendLines(utf8, whole_bytes, out, AppendPlainUtf8AsGbk, IconvUtf8ToGbk);

@@ -6,6 +6,7 @@
 #ifndef QUILLET_TOOLS_QUILLET_ENCODING_H_
 #define QUILLET_TOOLS_QUILLET_ENCODING_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +46,29 @@ GbkText ToEngineText(std::string_view bytes, EncodingChoice choice, bool is_html
 
 // How ToEngineText reads a plain text (not HTML), for a reader that converts
 // it piece by piece: its bytes from `skip` on as GBK, as they are, or as
-// UTF-8 (AppendUtf8AsGbk), or (UTF-16) the GBK text converted here whole.
+// UTF-8 (AppendUtf8AsGbk); or the GBK text converted already, whole (a
+// UTF-8 text whose characters the conversion tables all hold, kWhole, into
+// the caller's room) or here (UTF-16, kConverted).
 struct TextReading {
-  enum class As { kGbk, kUtf8, kConverted };
+  enum class As { kGbk, kUtf8, kWhole, kConverted };
   As as = As::kGbk;
   size_t skip = 0;         // a UTF-8 byte-order mark
   std::string converted;   // kConverted: the GBK text
   bool from_utf8 = false;  // as GbkText::from_utf8
   std::string charset;     // as GbkText::charset
   bool as_it_came = false;  // GBK with neither a declaration nor a conversion
+  size_t whole_size = 0;   // kWhole: the GBK text's size
 };
-TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice);
+// A reading's try at converting a text that may be UTF-8 whole, into room of
+// the given size (the text's): the GBK size, or nullopt to read it further.
+using WholeUtf8 = std::function<std::optional<size_t>(size_t room)>;
+// whole_out: null, or room for bytes.size() bytes, where a long text of
+// UTF-8 characters that the tables hold is converted at once (kWhole): that
+// spares the reading of it twice, once to tell it is UTF-8, once to convert.
+TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice, char* whole_out = nullptr);
+
+// Whether a text is long enough that ReadPlainText may convert it whole.
+bool MayConvertWhole(size_t bytes);
 
 // Appends the GBK form of UTF-8 text as ToEngineText converts it. Text cut
 // after a '\n' converts piece by piece as it does whole. whole_bytes: the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,20 +22,16 @@ constexpr int kLeads = 0xFE - kFirstLead + 1;
 constexpr int kFirstTrail = 0x40;
 constexpr int kTrails = 0xFE - kFirstTrail + 1;
 
-// The UTF-8 form of a character, stored so that one four-byte copy writes it.
-struct Utf8Char {
-  char bytes[3];
-  uint8_t length;  // 2 or 3; 0: iconv does not decode the GBK character to one such character
-};
-static_assert(sizeof(Utf8Char) == 4);
-
 struct Tables {
   // What iconv writes for each two-byte GBK character (lead byte in the high
   // byte of the index) when it decodes it to one character of the BMP above
-  // 0x7F; any other pair of bytes has length 0.
-  Utf8Char to_utf8[0x10000] = {};
-  // The GBK bytes (lead in the high byte) that iconv writes for a code point,
-  // 0 when it writes anything but one two-byte character.
+  // 0x7F: its two or three bytes in memory order, so that one four-byte copy
+  // writes them, and its length in the highest byte; 0 for any other pair of
+  // bytes.
+  uint32_t to_utf8[0x10000] = {};
+  // The two GBK bytes that iconv writes for a code point, in the order
+  // written (one two-byte copy writes them), 0 when it writes anything but
+  // one two-byte character.
   uint16_t to_gbk[0x10000] = {};
   bool usable = false;
 };
@@ -176,9 +173,9 @@ bool Fill(Tables& t) {
       const std::string_view d = output[static_cast<size_t>(i)].View();
       const uint32_t cp = DecodeUtf8(d);
       if (d.empty() || cp < 0x80 || cp > 0xFFFF) continue;
-      Utf8Char& c = t.to_utf8[lead << 8 | (kFirstTrail + i)];
-      std::memcpy(c.bytes, d.data(), d.size());
-      c.length = static_cast<uint8_t>(d.size());
+      uint32_t c = 0;
+      std::memcpy(&c, d.data(), d.size());
+      t.to_utf8[lead << 8 | (kFirstTrail + i)] = c | static_cast<uint32_t>(d.size()) << 24;
       if (seen[cp]) continue;
       seen[cp] = true;
       starts.push_back(input.size());
@@ -194,7 +191,7 @@ bool Fill(Tables& t) {
       // Surrogates are no characters: the fast path leaves them to iconv by
       // finding nothing here.
       if (points[i] >= 0xD800 && points[i] < 0xE000) continue;
-      t.to_gbk[points[i]] = static_cast<uint16_t>(static_cast<unsigned char>(e[0]) << 8 | static_cast<unsigned char>(e[1]));
+      std::memcpy(&t.to_gbk[points[i]], e.data(), 2);
     }
   }
   return true;
@@ -227,80 +224,78 @@ bool TablesWorthFor(size_t bytes) {
 }
 
 bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
   const size_t at = out.size();
   out.resize(at + utf8.size());  // GBK is never longer than UTF-8
-  char* o = out.data() + at;
+  const char* end = WritePlainUtf8AsGbk(utf8, out.data() + at);
+  if (end == nullptr) return false;
+  out.resize(static_cast<size_t>(end - out.data()));
+  return true;
+}
+
+char* WritePlainUtf8AsGbk(std::string_view utf8, char* o) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
   const Tables* tables = nullptr;
   while (p < end) {
-    const unsigned char b = *p;
-    if (b < 0x80) {
+    if (*p < 0x80) {
       uint64_t eight;
       if (end - p >= 8 && EightAscii(p, &eight)) {
         std::memcpy(o, &eight, 8);
         p += 8;
         o += 8;
       } else {
-        *o++ = static_cast<char>(b);
-        ++p;
+        *o++ = static_cast<char>(*p++);
       }
       continue;
     }
-    uint32_t cp;
-    if ((b & 0xF0) == 0xE0 && end - p >= 3) {
-      const uint32_t b1 = p[1];
-      const uint32_t b2 = p[2];
-      if ((((b1 & 0xC0) ^ 0x80) | ((b2 & 0xC0) ^ 0x80)) != 0) return false;
-      cp = (b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-      if (cp < 0x800) return false;  // overlong; the table holds no surrogate
-      p += 3;
-    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-      p += 2;
-    } else {
-      return false;
-    }
     if (tables == nullptr) {
       tables = &GetTables();
-      if (!tables->usable) return false;
+      if (!tables->usable) return nullptr;
     }
-    const uint16_t code = tables->to_gbk[cp];
-    if (code == 0) return false;
-    *o++ = static_cast<char>(code >> 8);
-    *o++ = static_cast<char>(code & 0xFF);
+    // A run of characters of two and three bytes, up to the next ASCII byte.
+    do {
+      const unsigned b = *p;
+      uint32_t cp;
+      if ((b & 0xF0) == 0xE0 && end - p >= 3) {
+        const uint32_t b1 = p[1];
+        const uint32_t b2 = p[2];
+        if ((((b1 & 0xC0) ^ 0x80) | ((b2 & 0xC0) ^ 0x80)) != 0) return nullptr;
+        cp = (b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+        if (cp < 0x800) return nullptr;  // overlong; the table holds no surrogate
+        p += 3;
+      } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        p += 2;
+      } else {
+        return nullptr;
+      }
+      const uint16_t code = tables->to_gbk[cp];
+      if (code == 0) return nullptr;
+      std::memcpy(o, &code, 2);
+      o += 2;
+    } while (p < end && *p >= 0x80);
   }
-  out.resize(static_cast<size_t>(o - out.data()));
-  return true;
+  return o;
+}
+
+PlainGbkWriter::PlainGbkWriter() {
+  static_assert(std::endian::native == std::endian::little, "the tables keep characters in memory order");
+  const Tables& tables = GetTables();
+  if (tables.usable) to_utf8_ = tables.to_utf8;
 }
 
 bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
-  const auto* end = p + gbk.size();
+  // ASCII as it is; the tables are built at the first other byte.
+  size_t ascii = 0;
+  while (ascii < gbk.size() && static_cast<unsigned char>(gbk[ascii]) < 0x80) ++ascii;
+  out.append(gbk.substr(0, ascii));
+  if (ascii == gbk.size()) return true;
+  static const PlainGbkWriter writer;
+  const std::string_view rest = gbk.substr(ascii);
   const size_t at = out.size();
-  // A two-byte character takes at most three bytes, and the copy of the last
-  // one writes a fourth.
-  out.resize(at + gbk.size() / 2 * 3 + gbk.size() % 2 + 1);
-  char* o = out.data() + at;
-  const Tables* tables = nullptr;
-  while (p < end) {
-    const unsigned char b = *p;
-    if (b < 0x80) {
-      *o++ = static_cast<char>(b);
-      ++p;
-      continue;
-    }
-    if (end - p < 2) return false;
-    if (tables == nullptr) {
-      tables = &GetTables();
-      if (!tables->usable) return false;
-    }
-    const Utf8Char& c = tables->to_utf8[b << 8 | p[1]];
-    if (c.length == 0) return false;
-    std::memcpy(o, &c, sizeof c);
-    o += c.length;
-    p += 2;
-  }
+  out.resize(at + Utf8Room(rest.size()));
+  char* o = writer.Write(rest, out.data() + at);
+  if (o == nullptr) return false;
   out.resize(static_cast<size_t>(o - out.data()));
   return true;
 }

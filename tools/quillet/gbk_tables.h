@@ -9,6 +9,8 @@
 #define QUILLET_TOOLS_QUILLET_GBK_TABLES_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,54 @@ namespace quillet::cli {
 // unspecified, at the first byte that is not ASCII or a character the tables
 // hold (then the line needs iconv).
 bool AppendPlainUtf8AsGbk(std::string_view utf8, std::string& out);
+// AppendPlainUtf8AsGbk writing at out, which has utf8.size() bytes of room
+// (GBK is never longer). RETURNS: the end of what it wrote, or null where
+// AppendPlainUtf8AsGbk returns false.
+char* WritePlainUtf8AsGbk(std::string_view utf8, char* out);
 
 // Appends the UTF-8 form of a GBK line. RETURNS: false, with out's length
 // unspecified, at the first byte that is not ASCII or the lead of a two-byte
 // character the tables hold.
 bool AppendPlainGbkAsUtf8(std::string_view gbk, std::string& out);
+
+// Room that WritePlainGbkAsUtf8 needs for gbk_bytes: a two-byte character
+// takes at most three bytes, and the copy of the last one writes a fourth.
+constexpr size_t Utf8Room(size_t gbk_bytes) { return gbk_bytes / 2 * 3 + gbk_bytes % 2 + 1; }
+
+// AppendPlainGbkAsUtf8 for many short texts: the tables are found once,
+// when it is made. Thread-safe.
+class PlainGbkWriter {
+ public:
+  PlainGbkWriter();  // builds the tables when no one has
+  // Writes the UTF-8 form of gbk at out, which has Utf8Room (gbk.size())
+  // bytes of room. RETURNS: the end of what it wrote, or null where
+  // AppendPlainGbkAsUtf8 returns false.
+  char* Write(std::string_view gbk, char* out) const {
+    if (to_utf8_ == nullptr) return gbk.empty() ? out : nullptr;
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* end = p + gbk.size();
+    while (p < end) {
+      const unsigned b = *p;
+      if (b < 0x80) {
+        *out++ = static_cast<char>(b);
+        ++p;
+        continue;
+      }
+      if (end - p < 2) return nullptr;
+      // The character's bytes, then its length in the highest byte; all
+      // zero for a pair of bytes the tables do not hold.
+      const uint32_t c = to_utf8_[b << 8 | p[1]];
+      if (c == 0) return nullptr;
+      std::memcpy(out, &c, sizeof c);
+      out += c >> 24;
+      p += 2;
+    }
+    return out;
+  }
+
+ private:
+  const uint32_t* to_utf8_ = nullptr;  // null when the tables are unusable
+};
 
 // Whether the tables are worth building for a text of `bytes` bytes: they
 // cost as much as iconv on some 200 KB of Chinese, so they are built once

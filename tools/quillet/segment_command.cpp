@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "lexora/analyzer.h"
+#include "platform/huge_block.h"
 #include "tools/quillet/document.h"
+#include "tools/quillet/gbk_tables.h"
 #include "tools/quillet/output_target.h"
 #include "tools/quillet/progress.h"
 #include "tools/quillet/terminal.h"
@@ -52,13 +56,53 @@ void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start,
   out.resize(static_cast<size_t>(o - out.data()));
 }
 
+// AppendTaggedWords in UTF-8, each word converted as it is written.
+// RETURNS: false, with out as it was, when a word holds a character that the
+// conversion tables lack (then the words go through GbkToUtf8).
+bool AppendTaggedWordsAsUtf8(const PlainGbkWriter& writer, const std::vector<lexora::Token>& words,
+                             bool line_start, std::string& out) {
+  size_t room = 0;
+  for (const lexora::Token& t : words) room += Utf8Room(t.word.size()) + t.tag.size() + 2;
+  const size_t at = out.size();
+  out.resize(at + room);
+  char* o = out.data() + at;
+  for (const lexora::Token& t : words) {
+    if (!line_start) *o++ = ' ';
+    line_start = false;
+    o = writer.Write(t.word, o);
+    if (o == nullptr) {
+      out.resize(at);
+      return false;
+    }
+    *o++ = '/';
+    for (const char c : t.tag) *o++ = c;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return true;
+}
+
 // The input as GBK, a block of whole lines at a time: a large input is never
 // held converted whole, and each block reuses the memory of the one before.
 class GbkBlocks {
  public:
-  GbkBlocks(std::string_view bytes, EncodingChoice choice) : reading_(ReadPlainText(bytes, choice)) {
-    source_ = reading_.as == TextReading::As::kConverted ? std::string_view(reading_.converted)
-                                                          : bytes.substr(reading_.skip);
+  GbkBlocks(std::string_view bytes, EncodingChoice choice) {
+    if (MayConvertWhole(bytes.size())) {
+      char* room = static_cast<char*>(MapHugeBlock(bytes.size()));
+      if (room != nullptr) whole_.reset(room);
+      whole_.get_deleter().bytes = bytes.size();
+    }
+    reading_ = ReadPlainText(bytes, choice, whole_.get());
+    switch (reading_.as) {
+      case TextReading::As::kWhole:
+        source_ = std::string_view(whole_.get(), reading_.whole_size);
+        break;
+      case TextReading::As::kConverted:
+        source_ = reading_.converted;
+        break;
+      default:
+        source_ = bytes.substr(reading_.skip);
+        whole_.reset();
+    }
   }
   bool from_utf8() const { return reading_.from_utf8; }
   size_t size() const { return source_.size(); }
@@ -77,22 +121,32 @@ class GbkBlocks {
     }
     const std::string_view lines = source_.substr(position_, end - position_);
     position_ = end;
-    gbk_.clear();
-    if (reading_.as == TextReading::As::kUtf8) {
-      AppendUtf8AsGbk(lines, source_.size(), gbk_);
+    char* gbk;
+    size_t size;
+    if (reading_.as == TextReading::As::kWhole) {
+      gbk = whole_.get() + (lines.data() - source_.data());  // ours to change
+      size = lines.size();
     } else {
-      gbk_.assign(lines);
+      gbk_.clear();
+      if (reading_.as == TextReading::As::kUtf8) {
+        AppendUtf8AsGbk(lines, source_.size(), gbk_);
+      } else {
+        gbk_.assign(lines);
+      }
+      gbk = gbk_.data();
+      size = gbk_.size();
     }
-    for (char *zero = gbk_.data(), *stop = zero + gbk_.size();
+    for (char *zero = gbk, *stop = gbk + size;
          (zero = static_cast<char*>(std::memchr(zero, '\0', static_cast<size_t>(stop - zero)))) != nullptr;) {
       *zero++ = ' ';
     }
-    *block = gbk_;
+    *block = std::string_view(gbk, size);
     return true;
   }
 
  private:
   static constexpr size_t kBlockBytes = size_t{64} << 10;
+  std::unique_ptr<char[], HugeBlockDeleter> whole_;  // the text converted whole, or null
   TextReading reading_;
   std::string_view source_;
   size_t position_ = 0;
@@ -140,11 +194,28 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
   std::vector<lexora::Token> words;
   Progress progress(blocks.size(), "bytes");
   const bool bar_shares_terminal = out.is_stdout() && isatty(STDOUT_FILENO) == 1;
-  std::string pending;  // GBK output not yet written
+  // UTF-8 output of a long input is written word by word through the
+  // tables (a word with a character they lack goes through iconv); any other
+  // output is gathered in GBK and converted when written. Both give
+  // GbkToUtf8's bytes: a word is whole characters, between ASCII bytes.
+  const bool words_as_utf8 = to_utf8 && TablesWorthFor(blocks.size());
+  std::optional<PlainGbkWriter> writer;
+  if (words_as_utf8) writer.emplace();
+  std::string pending;  // output not yet written: UTF-8 when words_as_utf8, else GBK
+  std::string gbk_words;  // the words of a piece whose UTF-8 form iconv makes
+  auto append_words = [&](bool line_start) {
+    if (!words_as_utf8) {
+      AppendTaggedWords(words, line_start, pending);
+    } else if (!AppendTaggedWordsAsUtf8(*writer, words, line_start, pending)) {
+      gbk_words.clear();
+      AppendTaggedWords(words, line_start, gbk_words);
+      pending += GbkToUtf8(gbk_words);
+    }
+  };
   auto flush = [&]() {
     if (pending.empty()) return;
     if (bar_shares_terminal) progress.Clear();
-    out.Write(to_utf8 ? GbkToUtf8(pending) : pending);
+    out.Write(to_utf8 && !words_as_utf8 ? GbkToUtf8(pending) : pending);
     pending.clear();
   };
   // '\n' never occurs as the second byte of a GBK character, so lines can be
@@ -168,7 +239,7 @@ int RunSegment(const SegmentOptions& options, const api::Model& model) {
       for (size_t from = 0; from < line.size();) {
         const size_t to = NextPieceEnd(line, from, kPieceBytes);
         if (!segmenter.Segment(line.substr(from, to - from), &words)) throw std::bad_alloc();
-        AppendTaggedWords(words, first_word, pending);
+        append_words(first_word);
         first_word = first_word && words.empty();
         from = to;
         if (pending.size() >= kFlushBytes) flush();

@@ -322,10 +322,11 @@ TEST_F(CommandTest, SegmentKeepsTheInputEncodingAndLines) {
   EXPECT_EQ(r.out, "我们/r\n");
 }
 
-// A large input is read and converted a block of lines at a time: its output
-// is each line's own output, whatever block the line falls in, for UTF-8
-// and GBK input alike. The lines: Chinese with a CR, a 0 byte (read as a
-// space), an empty line, and one line longer than a block.
+// A large input is read and converted a block of lines at a time, and its
+// UTF-8 output written word by word: its output is each line's own output,
+// whatever block the line falls in, for UTF-8 and GBK input alike. The
+// lines: Chinese with a CR, a 0 byte (read as a space), an empty line, one
+// line longer than a block, and in GBK bytes that spell no character.
 TEST_F(CommandTest, SegmentOfALargeInputIsTheSegmentOfEachLine) {
   const std::vector<std::string> kinds = {
       "我们的人民在中国。\r", std::string("Hello\0World 3.14", 17), "", "人民在中国，我们的iPhone 7。",
@@ -357,10 +358,17 @@ TEST_F(CommandTest, SegmentOfALargeInputIsTheSegmentOfEachLine) {
   EXPECT_TRUE(utf8.out == want) << "differs from byte " << std::mismatch(utf8.out.begin(), utf8.out.end(),
                                                                           want.begin(), want.end()).first - utf8.out.begin();
 
-  WriteFile(Work("big-gbk.txt"), Utf8AsGbk(text));
+  // In GBK, with a last line of bytes that no GBK character spells (U+FFFD
+  // in UTF-8, as a short text gives them).
+  const std::string bad = "\xCE\xD2\x81\x20\xFF\xFE\x80\xCE\xD2";
+  const std::vector<std::string> bad_args = {"segment", "--encoding", "gbk", "--output-encoding", "utf-8", "-"};
+  const Result bad_alone = Run(bad_args, {.stdin_bytes = bad});
+  ASSERT_EQ(bad_alone.status, 0) << bad_alone.err;
+  ASSERT_NE(bad_alone.out.find("\xEF\xBF\xBD"), std::string::npos);
+  WriteFile(Work("big-gbk.txt"), Utf8AsGbk(text) + "\n" + bad);
   const Result gbk = Run({"segment", "--encoding", "gbk", "--output-encoding", "utf-8", Work("big-gbk.txt")});
   ASSERT_EQ(gbk.status, 0) << gbk.err;
-  EXPECT_TRUE(gbk.out == want);
+  EXPECT_TRUE(gbk.out == want + "\n" + bad_alone.out);
 }
 
 // Human and JSON output show the title as the page wrote it and join Latin
