@@ -97,22 +97,7 @@ void FillAtomLattice(const AtomSpans& atoms, const LexDictionary& dictionary,
   // copied here as far as a look-up needs them.
   char word[kMaxWordBytes + 1];
   PrefixMemo::Answer looked;  // an answer the memory does not keep
-  // The texts of one and two atoms from atom i + kAhead, asked for ahead of
-  // time: most look-ups of a text new to the memory's cache lines would
-  // otherwise wait for memory.
-  constexpr int kAhead = 4;
-  auto prefetch = [&](int i) {
-    if (i + 1 > count) return;
-    const uint64_t head = LoadLittleEndian(bytes + offsets[i]);
-    const size_t one = offsets[i + 1] - offsets[i];
-    if (one <= PrefixMemo::kLongest) memo.Prefetch(head & kKeyMasks[one], one);
-    if (i + 2 > count) return;
-    const size_t two = offsets[i + 2] - offsets[i];
-    if (two <= PrefixMemo::kLongest) memo.Prefetch(head & kKeyMasks[two], two);
-  };
-  for (int i = 0; i < kAhead; ++i) prefetch(i);
   for (int i = 0; i < count; ++i) {
-    prefetch(i + kAhead);
     const char* text = bytes + offsets[i];
     size_t copied = 0;  // bytes of text in word
     auto look_up_word = [&](size_t length, PrefixWalk& walk) {

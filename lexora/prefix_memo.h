@@ -52,9 +52,6 @@ class PrefixMemo {
     const Slot& slot = slots_[SlotOf(key, length)];
     return slot.length == length && slot.key == key ? &slot : nullptr;
   }
-  // Asks the processor to bring the slot of a text into its cache, for a
-  // Find soon after.
-  void Prefetch(uint64_t key, size_t length) const { __builtin_prefetch(&slots_[SlotOf(key, length)]); }
   void Keep(uint64_t key, size_t length, const Answer& answer) {
     Slot& slot = slots_[SlotOf(key, length)];
     static_cast<Answer&>(slot) = answer;
