@@ -246,7 +246,7 @@ bool LexDictionary::Load(const std::string& path, DataFileReport* report) {
 
   // Second walk: fill the arena: entries, their keys, their texts.
   arena_size_ = entries * kFileEntryBytes + text_bytes;
-  arena_.reset(new char[arena_size_ > 0 ? arena_size_ : 1]);
+  arena_ = MakeZeroed<char[]>(arena_size_ > 0 ? arena_size_ : 1);
   auto* slots = reinterpret_cast<WordEntry*>(arena_.get());
   entries_ = slots;
   keys_ = reinterpret_cast<uint32_t*>(arena_.get() + entries * sizeof(WordEntry));

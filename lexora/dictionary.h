@@ -20,6 +20,7 @@
 
 #include "lexora/file_bytes.h"
 #include "lexora/pos_tag.h"
+#include "lexora/zeroed_block.h"
 
 namespace quillet {
 
@@ -196,7 +197,7 @@ class LexDictionary {
   // first four bytes, zero-padded, for comparisons that rarely touch the
   // text; a remainder of up to three bytes is read from its key), then the
   // longer remainders.
-  std::unique_ptr<char[]> arena_;
+  ZeroedBlock<char[]> arena_;  // a huge-page block when large: one fault a 2 MiB while it is filled
   size_t arena_size_ = 0;
   const WordEntry* entries_ = nullptr;
   uint32_t* keys_ = nullptr;

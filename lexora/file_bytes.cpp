@@ -10,7 +10,7 @@
 namespace quillet {
 
 void FileBytes::Grow(size_t capacity) {
-  std::unique_ptr<char[]> grown(new char[capacity]);
+  ZeroedBlock<char[]> grown = MakeZeroed<char[]>(capacity);
   if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
   bytes_ = std::move(grown);
   capacity_ = capacity;

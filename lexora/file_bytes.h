@@ -9,9 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "lexora/zeroed_block.h"
+
 namespace quillet {
 
-// The bytes of one file, read whole.
+// The bytes of one file, read whole; a large file into a huge-page block
+// (zeroed_block.h), which spares a page fault for every 4 KiB of it.
 class FileBytes {
  public:
   // RETURNS: false when the file cannot be opened; a read error ends the data
@@ -23,11 +26,10 @@ class FileBytes {
   int error() const { return error_; }
 
  private:
-  // Room for `capacity` bytes, keeping the first size_ (not zero-filled: the
-  // file's bytes are written over it).
+  // Room for `capacity` bytes, keeping the first size_.
   void Grow(size_t capacity);
 
-  std::unique_ptr<char[]> bytes_;
+  ZeroedBlock<char[]> bytes_;
   size_t size_ = 0;
   size_t capacity_ = 0;
   int error_ = 0;

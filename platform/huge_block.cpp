@@ -26,7 +26,13 @@ void* MapHugeBlock(size_t bytes) {
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  madvise(block, size, MADV_HUGEPAGE);
+  // Huge pages where the block fills them at least half: a last part of less
+  // than half a huge page stays plain pages, which cost memory only where
+  // touched, so that no block holds more than a plain one by more than half
+  // a huge page.
+  size_t huge = bytes / kHugePageBytes * kHugePageBytes;
+  if (bytes - huge >= kHugePageBytes / 2) huge += kHugePageBytes;
+  if (huge > 0) madvise(block, huge, MADV_HUGEPAGE);
 #endif
   return block;
 }

@@ -12,8 +12,11 @@ namespace quillet {
 inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 
 // A zero-filled block of `bytes` bytes (any size above 0), aligned to
-// kHugePageBytes, its size rounded up to a multiple of it. Huge pages are
-// advice: where the system declines them the block is plain pages.
+// kHugePageBytes, its size rounded up to a multiple of it. It is offered
+// huge pages where it fills them at least half; a last part of less than
+// half a huge page is plain pages, so that it never holds more memory than a
+// plain block by more than half a huge page. Huge pages are advice: where
+// the system declines them the block is plain pages.
 // RETURNS: null when the system has no memory for it. Thread-safe.
 void* MapHugeBlock(size_t bytes);
 
