@@ -27,23 +27,25 @@ struct Analyzer::Impl {
     quillet::ResultList& results = run.results();
     const size_t count = results.size();
     tag_texts.resize(3 * count);
-    tokens->reserve(count);
+    // Each token is written where it stays, field by field: a token made
+    // aside and copied in is read back in wider moves than it was written
+    // in, which the processor cannot forward from its stores.
+    tokens->resize(count);
+    Token* out = tokens->data();
     for (size_t i = 0; i < count; ++i) {
       const quillet::ResultList::Record& record = results.at(i);
       char* word = results.text(i);
       if (record.tag == quillet::kTagLatin) quillet::LowerLatinLetters(word);
       char* tag = tag_texts.data() + 3 * i;
       const int tag_length = quillet::TagText(record.tag, tag);
-      Token token;
+      Token& token = out[i];
       token.word = std::string_view(word, record.length);
       token.tag = std::string_view(tag, static_cast<size_t>(tag_length));
       token.tag_value = static_cast<int16_t>(record.tag);
       token.value = record.doc_freq;
-      if (record.input_offset != quillet::kNoInputOffset) {
-        token.offset = static_cast<size_t>(record.input_offset);
-        token.length = record.length;
-      }
-      tokens->push_back(token);
+      const bool placed = record.input_offset != quillet::kNoInputOffset;
+      token.offset = placed ? static_cast<size_t>(record.input_offset) : Token::kNoOffset;
+      token.length = placed ? record.length : 0;
     }
   }
 

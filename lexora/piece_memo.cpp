@@ -55,9 +55,15 @@ void PieceMemo::Remember(std::string_view piece, uint32_t hash, const PieceOrigi
   if (piece.size() > kMaxPieceBytes) return;
   // A piece met for the first time leaves only its hash.
   if (seen_.empty()) seen_.assign(kSeenSlots, 0);
-  uint32_t& seen = seen_[hash & (kSeenSlots - 1)];
-  if (seen != hash) {
-    seen = hash;
+  // The slot is told by the hash's low 16 bits and holds its high 16, so
+  // that the two together are the whole hash in half the memory. (A hash
+  // whose high half is 0 passes at once: its piece is remembered the first
+  // time, which changes no answer.)
+  static_assert(kSeenSlots == size_t{1} << 16);
+  uint16_t& seen = seen_[hash & (kSeenSlots - 1)];
+  const auto high = static_cast<uint16_t>(hash >> 16);
+  if (seen != high) {
+    seen = high;
     return;
   }
   // Each record must be a span of the piece placed through origin.

@@ -63,7 +63,7 @@ class PieceMemo {
 
   static constexpr size_t kSeenSlots = size_t{1} << 16;
 
-  std::vector<uint32_t> seen_;  // hashes of pieces met and not remembered, by hash
+  std::vector<uint16_t> seen_;  // high halves of the hashes of pieces met and not remembered, by low half
   std::vector<Slot> slots_;     // a power of two, at most half full
   size_t used_ = 0;
   std::vector<Record> records_;

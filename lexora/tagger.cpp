@@ -151,19 +151,23 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
   start.slot[1].tag = kNoSlot;
   used_ = 1;
   int c = 0;
+  // The context of the next word, kept here while words of a certain tag
+  // follow one another (each cost adds to the one before, a chain that
+  // memory would lengthen), and written back for a chunk.
+  Slot context = start.slot[0];
   while (c != -1 && c < kMaxResultItems && result.words[c].text[0] != '\0') {
     // A word of a certain tag is a chunk of its own (FillChunk, FillWord),
     // which takes its transition from the context: its tag stays, its cost
     // stays (ChosenCost gives it back), and it becomes the context. Most
     // words are such, worked out here without the chunk's tables.
     if (result.words[c].tag > 0) {
-      Slot& context = start.slot[0];
       Slot slot = CertainSlot(result.words[c], model);
       slot.cost += model.TransitionCost(context.index, slot.index) + context.cost;
       context = slot;
       ++c;
       continue;
     }
+    start.slot[0] = context;
     const int next = FillChunk(result, c, dictionary, model);
     if (used_ == 2 && positions_[1].count == 1) {
       // One word of a certain tag: the search and the walk back, in short.
@@ -182,11 +186,12 @@ void PosTagger::TagResult(CandidateResult& result, const LexDictionary& dictiona
     const Slot carried = positions_[used_ - 1].slot[0];
     start.has_text = false;
     start.count = 1;
-    start.slot[0] = Slot{carried.tag, carried.cost, 0, 0, carried.index};
+    context = Slot{carried.tag, carried.cost, 0, 0, carried.index};
     start.slot[1].tag = kNoSlot;
     used_ = 1;
     c = next;
   }
+  start.slot[0] = context;
 }
 
 double PosTagger::ScoreResult(const CandidateResult& result, const TagContextModel& model) const {
