@@ -104,19 +104,38 @@ bool AscendingByKeys(const WordEntry& a, uint32_t key_a, const WordEntry& b, uin
   return by_text < 0 || (by_text == 0 && a.tag <= b.tag);
 }
 
-// Parses a decimal int32 as "%d" does (white space, sign, digits) from *p.
+// Asks the processor to bring the line at p into its cache.
+inline void Prefetch(const void* p) {
+#if defined(__x86_64__)
+  // Written out: GCC takes a function that only calls __builtin_prefetch for
+  // one without effect and may drop calls to it.
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // The first of count entries for which below (i) is 0, when below holds for
 // a prefix of them: bisection whose step is arithmetic, not a branch (the
 // branch mispredicted every other step). Entries before low are below, and
-// the first one not below is at most low + n.
+// the first one not below is at most low + n. keys, when given, are the
+// entries' keys, which below reads: both keys the next step may read are
+// asked for while this step waits for its own, so that a search of a large
+// bucket does not wait for memory once a step.
 template <class Below>
-uint32_t FirstNotBelow(uint32_t count, const Below& below) {
+uint32_t FirstNotBelow(uint32_t count, const Below& below, const uint32_t* keys = nullptr) {
+  constexpr uint32_t kKeysALine = 16;
   uint32_t low = 0;
   uint32_t n = count;
   while (n > 1) {
     const uint32_t half = n / 2;
+    const uint32_t rest = n - half;
+    if (keys != nullptr && rest > kKeysALine) {
+      Prefetch(&keys[low + rest / 2 - 1]);
+      Prefetch(&keys[low + half + rest / 2 - 1]);
+    }
     low += half & (0u - below(low + half - 1));
-    n -= half;
+    n = rest;
   }
   if (n == 1) low += below(low);
   return low;
@@ -126,7 +145,7 @@ uint32_t FirstNotBelow(uint32_t count, const Below& below) {
 // below: probes at from, from + 1, from + 3, ... until one is not below, then
 // bisects the last gap, so a near answer costs a few probes.
 template <class Below>
-uint32_t GallopFirstNotBelow(uint32_t from, uint32_t count, const Below& below) {
+uint32_t GallopFirstNotBelow(uint32_t from, uint32_t count, const Below& below, const uint32_t* keys) {
   uint32_t low = from;
   uint32_t high = count;
   for (uint32_t span = 1;; span *= 2) {
@@ -138,9 +157,10 @@ uint32_t GallopFirstNotBelow(uint32_t from, uint32_t count, const Below& below) 
     }
     low = probe + 1;
   }
-  return low + FirstNotBelow(high - low, [&](uint32_t i) -> uint32_t { return below(low + i); });
+  return low + FirstNotBelow(high - low, [&](uint32_t i) -> uint32_t { return below(low + i); }, keys + low);
 }
 
+// Parses a decimal int32 as "%d" does (white space, sign, digits) from *p.
 bool ParseInt(const char** p, int32_t* out) {
   const char* s = *p;
   while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
@@ -409,7 +429,7 @@ const WordEntry* LexDictionary::FindInFile(const Bucket& bucket, const char* res
     if (k == key) return order(i) < 0;
     return k < key;
   };
-  const uint32_t low = FirstNotBelow(bucket.count, below);  // first entry not below (rest, tag)
+  const uint32_t low = FirstNotBelow(bucket.count, below, keys);  // first entry not below (rest, tag)
   if (low == bucket.count || order(low) != 0) return nullptr;
   if (tag != kAnyTag && low + 1 < bucket.count && order(low + 1) == 0) {
     return BisectFile(bucket, rest, tag);
@@ -585,8 +605,8 @@ const WordEntry* LexDictionary::PrefixIn(const Bucket& bucket, const char* rest,
       if (long_rest && k == key) return std::strcmp(entries[i].Text() + 4, rest + 4) < 0;
       return k < key;
     };
-    const uint32_t low = from == 0 ? FirstNotBelow(count, below)
-                                   : GallopFirstNotBelow(std::min(from, count), count, below);
+    const uint32_t low = from == 0 ? FirstNotBelow(count, below, keys)
+                                   : GallopFirstNotBelow(std::min(from, count), count, below, keys);
     if (low_out != nullptr) *low_out = low;
     if (low < count && begins_with_rest(low)) found = low;
   } else {
