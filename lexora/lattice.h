@@ -74,7 +74,21 @@ class WordLattice {
   // RETURNS: true and the edge's cost, tag and entry, or false with
   // kNoEdgeCost, 0 and kNoEntry. entry_ref may be null.
   bool GetEdge(uint32_t start, uint32_t end, double* cost, int32_t* tag,
-               int32_t* entry_ref = nullptr) const;
+               int32_t* entry_ref = nullptr) const {
+    if (start < kLatticeVertices) {
+      for (size_t i = first_of_[start]; i < edges_.size() && edges_[i].start == start; ++i) {
+        if (edges_[i].end != end) continue;
+        *cost = edges_[i].cost;
+        *tag = edges_[i].tag;
+        if (entry_ref != nullptr) *entry_ref = edges_[i].entry_ref;
+        return true;
+      }
+    }
+    *cost = kNoEdgeCost;
+    *tag = 0;
+    if (entry_ref != nullptr) *entry_ref = kNoEntry;
+    return false;
+  }
   void Clear();
   void CopyFrom(const WordLattice& other);
 
