@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "platform/drive_path.h"
 #include "tests/support/data_files.h"
@@ -49,8 +51,27 @@ void TempDrive::CopyData(const std::string& source, const std::string& name) con
   WriteData(name, bytes.str());
 }
 
+namespace {
+
+// The scratch paths handed out, removed when the process exits.
+std::vector<std::string>& ScratchPaths() {
+  static auto* paths = [] {
+    auto* made = new std::vector<std::string>();
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::string& path : ScratchPaths()) fs::remove(path, ignored);
+    });
+    return made;
+  }();
+  return *paths;
+}
+
+}  // namespace
+
 std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "quillet-" + std::to_string(getpid()) + "-" + name;
+  std::string path = ::testing::TempDir() + "quillet-" + std::to_string(getpid()) + "-" + name;
+  ScratchPaths().push_back(path);
+  return path;
 }
 
 std::string GoldenDir() { return QUILLET_GOLDEN_DIR; }

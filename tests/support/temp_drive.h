@@ -33,6 +33,7 @@ class TempDrive {
 
 // A path for a scratch file named name in the test temp folder, unique to
 // this process, so tests that ctest runs side by side never share a file.
+// The file is removed when the process exits.
 std::string TempPath(const std::string& name);
 
 // tests/golden in the source tree.
