@@ -4,10 +4,10 @@
 // where its walk stands. Chinese text asks for the same short texts again
 // and again; a look-up found here costs a few steps instead of a search.
 // Direct-mapped: a text takes the place of the one before it in its slot.
-// 65536 slots (2 MB, one huge page, see zeroed_block.h): news
-// text meets tens of thousands of such texts, and with 16384 slots one
-// answer in six was lost to a text that took its place (the analysis of
-// such text runs about 9% faster with 65536).
+// 65536 slots (2 MB, one huge page, see zeroed_block.h): news text meets
+// tens of thousands of such texts, and with 16384 slots one answer in six
+// was lost to a text that took its place (the analysis of such text runs
+// about 9% faster with 65536).
 // Answers are those of one dictionary in one state: a memo that meets
 // another dictionary, or the same one changed, forgets everything first.
 // Per-call working state; not thread-safe.

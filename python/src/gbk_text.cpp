@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "tools/quillet/iconv_descriptor.h"
+
 namespace quillet::python {
 namespace {
 
@@ -13,31 +15,26 @@ constexpr int kFirstLead = 0x81, kLastLead = 0xFE;
 constexpr int kFirstTrail = 0x40, kLastTrail = 0xFE;
 constexpr int kTrails = kLastTrail - kFirstTrail + 1;
 
-// One iconv descriptor, closed on scope exit.
+// Exact conversions of short texts with one iconv descriptor.
 class Iconv {
  public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (ok()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  Iconv(const char* to, const char* from) : cd_(to, from) {}
+  bool ok() const { return cd_.ok(); }
 
   // Converts all of `in`. RETURNS: the output's length, or 0 when any of it
   // does not convert.
   size_t Convert(std::string_view in, char* out, size_t out_size) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    iconv(cd_.get(), nullptr, nullptr, nullptr, nullptr);
     char* i = const_cast<char*>(in.data());
     size_t i_left = in.size();
     char* o = out;
     size_t o_left = out_size;
-    if (iconv(cd_, &i, &i_left, &o, &o_left) == static_cast<size_t>(-1) || i_left != 0) return 0;
+    if (iconv(cd_.get(), &i, &i_left, &o, &o_left) == static_cast<size_t>(-1) || i_left != 0) return 0;
     return out_size - o_left;
   }
 
  private:
-  iconv_t cd_;
+  cli::IconvDescriptor cd_;
 };
 
 uint32_t Utf32Le(const char* b) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/quillet/gbk_tables.h"
+#include "tools/quillet/iconv_descriptor.h"
 
 namespace quillet::cli {
 namespace {
@@ -71,16 +72,11 @@ bool IsGbkFamily(const std::string& charset) {
 
 bool IsUtf8Name(const std::string& charset) { return charset == "utf-8" || charset == "utf8"; }
 
-// One iconv conversion descriptor, closed on scope exit.
+// Conversions with one iconv descriptor.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  Converter(const char* to, const char* from) : cd_(to, from) {}
+  bool ok() const { return cd_.ok(); }
 
   // Converts text, calling on_bad(out, in, left) at each sequence that cannot
   // be converted; on_bad appends a replacement and returns how many input
@@ -95,12 +91,12 @@ class Converter {
     while (in_left > 0) {
       char* o = buf;
       size_t o_left = sizeof(buf);
-      const size_t r = iconv(cd_, &in, &in_left, &o, &o_left);
+      const size_t r = iconv(cd_.get(), &in, &in_left, &o, &o_left);
       out.append(buf, static_cast<size_t>(o - buf));
       if (r != static_cast<size_t>(-1)) continue;
       if (errno == E2BIG) continue;
       // EILSEQ (invalid or unconvertible) or EINVAL (cut off at the end).
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      iconv(cd_.get(), nullptr, nullptr, nullptr, nullptr);
       const size_t skip = std::min(in_left, on_bad(out, std::string_view(in, in_left)));
       in += skip;
       in_left -= skip;
@@ -111,19 +107,19 @@ class Converter {
   // Appends the conversion of a short text to out. RETURNS: false, leaving
   // out as it was, when any of it cannot be converted.
   bool ConvertExact(std::string_view text, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    iconv(cd_.get(), nullptr, nullptr, nullptr, nullptr);
     char buf[16];
     char* in = const_cast<char*>(text.data());
     size_t in_left = text.size();
     char* o = buf;
     size_t o_left = sizeof(buf);
-    if (iconv(cd_, &in, &in_left, &o, &o_left) == static_cast<size_t>(-1) || in_left != 0) return false;
+    if (iconv(cd_.get(), &in, &in_left, &o, &o_left) == static_cast<size_t>(-1) || in_left != 0) return false;
     out.append(buf, static_cast<size_t>(o - buf));
     return true;
   }
 
  private:
-  iconv_t cd_;
+  IconvDescriptor cd_;
 };
 
 // glibc writes the euro sign as the single byte 0x80, which the analyzer
@@ -226,13 +222,11 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-// A long text of UTF-8 characters that the tables hold, with at least one
-// that is not ASCII, converted at once into out (room for text.size()
-// bytes). Such a text reads as UTF-8 and converts line by line to the same
+// A text of UTF-8 characters that the tables hold, with at least one that
+// is not ASCII, converted at once into out (room for text.size() bytes). Such a text reads as UTF-8 and converts line by line to the same
 // bytes, so this saves only the reading of it twice. RETURNS: the GBK
 // text's size, or nullopt (out's bytes unspecified) for any other text.
 std::optional<size_t> WholePlainUtf8(std::string_view text, char* out) {
-  if (text.size() < kTablesWorth) return std::nullopt;
   const char* end = WritePlainUtf8AsGbk(text, out);
   if (end == nullptr) return std::nullopt;
   // Any character but ASCII becomes a lead byte of 0x81 or more.
@@ -302,7 +296,7 @@ std::optional<std::pair<uint32_t, size_t>> ReferenceAt(std::string_view text, si
 }
 
 // How ToEngineText reads bytes. whole, when not null, tries the conversion of
-// a text that may be UTF-8 at once, before its test (WholeUtf8).
+// a long text that may be UTF-8 at once, before its test (WholeUtf8).
 TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, const WholeUtf8& whole) {
   using As = TextReading::As;
   const auto utf8 = [&](size_t skip) { return TextReading{As::kUtf8, skip, {}, true, "utf-8", false}; };
@@ -330,8 +324,8 @@ TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, 
       }
     }
   }
-  if (whole != nullptr) {
-    if (std::optional<size_t> size = whole(bytes.size())) {
+  if (whole != nullptr && MayConvertWhole(bytes.size())) {
+    if (std::optional<size_t> size = whole()) {
       return TextReading{As::kWhole, 0, {}, true, "utf-8", false, *size};
     }
   }
@@ -344,9 +338,8 @@ TextReading Decide(std::string_view bytes, EncodingChoice choice, bool is_html, 
 // or undeclared text that is not UTF-8).
 GbkText ReadAsGbk(std::string_view bytes, EncodingChoice choice, bool is_html, bool* as_it_came) {
   std::string whole_text;
-  const WholeUtf8 whole = [&](size_t room) -> std::optional<size_t> {
-    if (bytes.size() < kTablesWorth) return std::nullopt;
-    whole_text.resize(room);
+  const WholeUtf8 whole = [&]() -> std::optional<size_t> {
+    whole_text.resize(bytes.size());
     std::optional<size_t> size = WholePlainUtf8(bytes, whole_text.data());
     if (size) {
       whole_text.resize(*size);
@@ -442,7 +435,7 @@ std::optional<std::string> ConvertToGbk(std::string_view text, const std::string
 }
 
 TextReading ReadPlainText(std::string_view bytes, EncodingChoice choice, char* whole_out) {
-  const WholeUtf8 whole = [&](size_t) { return WholePlainUtf8(bytes, whole_out); };
+  const WholeUtf8 whole = [&] { return WholePlainUtf8(bytes, whole_out); };
   return Decide(bytes, choice, false, whole_out != nullptr ? whole : WholeUtf8());
 }
 

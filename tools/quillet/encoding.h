@@ -59,9 +59,9 @@ struct TextReading {
   bool as_it_came = false;  // GBK with neither a declaration nor a conversion
   size_t whole_size = 0;   // kWhole: the GBK text's size
 };
-// A reading's try at converting a text that may be UTF-8 whole, into room of
-// the given size (the text's): the GBK size, or nullopt to read it further.
-using WholeUtf8 = std::function<std::optional<size_t>(size_t room)>;
+// A reading's try at converting a long text that may be UTF-8 whole, into
+// room of the text's size: the GBK size, or nullopt to read it further.
+using WholeUtf8 = std::function<std::optional<size_t>()>;
 // whole_out: null, or room for bytes.size() bytes, where a long text of
 // UTF-8 characters that the tables hold is converted at once (kWhole): that
 // spares the reading of it twice, once to tell it is UTF-8, once to convert.

@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "platform/huge_block.h"
+#include "tools/quillet/iconv_descriptor.h"
 
 namespace quillet::cli {
 namespace {
@@ -116,24 +115,12 @@ uint32_t DecodeUtf8(std::string_view s) {
   }
 }
 
-// One iconv conversion descriptor, closed on scope exit.
-struct Descriptor {
-  Descriptor(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Descriptor() {
-    if (ok()) iconv_close(cd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
-  iconv_t cd;
-};
-
 // Fills the tables from iconv, a row of GBK characters (one lead byte) at a
 // time, so that its scratch space stays a few kilobytes. RETURNS: whether
 // they are usable (iconv knows both encodings and keeps ASCII as it is).
 bool Fill(Tables& t) {
-  const Descriptor decode("UTF-8", "GBK");
-  const Descriptor encode("GBK", "UTF-8");
+  const IconvDescriptor decode("UTF-8", "GBK");
+  const IconvDescriptor encode("GBK", "UTF-8");
   if (!decode.ok() || !encode.ok()) return false;
   std::string input;
   std::vector<size_t> starts;
@@ -145,7 +132,7 @@ bool Fill(Tables& t) {
     input += static_cast<char>(b);
   }
   starts.push_back(input.size());
-  for (const iconv_t cd : {decode.cd, encode.cd}) {
+  for (const iconv_t cd : {decode.get(), encode.get()}) {
     if (!ConvertUnits(cd, input, starts, [](char) -> size_t { return 1; }, scratch, output)) return false;
     for (size_t i = 0; i < output.size(); ++i) {
       if (output[i].View() != std::string_view(input).substr(i, 1)) return false;
@@ -165,7 +152,7 @@ bool Fill(Tables& t) {
       input += static_cast<char>(trail);
     }
     starts.push_back(input.size());
-    if (!ConvertUnits(decode.cd, input, starts, Utf8Length, scratch, output)) return false;
+    if (!ConvertUnits(decode.get(), input, starts, Utf8Length, scratch, output)) return false;
     input.clear();
     starts.clear();
     points.clear();
@@ -184,7 +171,7 @@ bool Fill(Tables& t) {
     }
     if (points.empty()) continue;
     starts.push_back(input.size());
-    if (!ConvertUnits(encode.cd, input, starts, GbkLength, scratch, output)) return false;
+    if (!ConvertUnits(encode.get(), input, starts, GbkLength, scratch, output)) return false;
     for (size_t i = 0; i < points.size(); ++i) {
       const std::string_view e = output[i].View();
       if (e.size() != 2 || static_cast<unsigned char>(e[0]) < kFirstLead) continue;
@@ -197,12 +184,9 @@ bool Fill(Tables& t) {
   return true;
 }
 
-// The tables live in a huge-page block: filled at once, they would cost a
-// page fault for every 4 KiB.
 const Tables& GetTables() {
-  static const Tables* const tables = [] {
-    void* block = MapHugeBlock(sizeof(Tables));
-    Tables* t = block != nullptr ? new (block) Tables : new Tables;
+  static const std::unique_ptr<Tables> tables = [] {
+    auto t = std::make_unique<Tables>();
     t->usable = Fill(*t);
     return t;
   }();

@@ -38,47 +38,49 @@ bool EndsPiece(std::string_view ch) {
 }
 
 // Appends the words as "word/tag", each after a space unless it begins the
-// line, in one step for all of them.
-void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start, std::string& out) {
-  size_t bytes = 0;
-  for (const lexora::Token& t : words) bytes += t.word.size() + t.tag.size() + 2;
-  const size_t at = out.size();
-  out.resize(at + bytes);
-  char* o = out.data() + at;
-  for (const lexora::Token& t : words) {
-    if (!line_start) *o++ = ' ';
-    line_start = false;
-    std::memcpy(o, t.word.data(), t.word.size());
-    o += t.word.size();
-    *o++ = '/';
-    for (const char c : t.tag) *o++ = c;  // a letter or two
-  }
-  out.resize(static_cast<size_t>(o - out.data()));
-}
-
-// AppendTaggedWords in UTF-8, each word converted as it is written.
-// RETURNS: false, with out as it was, when a word holds a character that the
-// conversion tables lack (then the words go through GbkToUtf8).
-bool AppendTaggedWordsAsUtf8(const PlainGbkWriter& writer, const std::vector<lexora::Token>& words,
-                             bool line_start, std::string& out) {
+// line, in one step for all of them: write (word, at) writes a word at `at`,
+// which has room_of (word's size) bytes of room, and returns the end of what
+// it wrote, or null to give up. RETURNS: false, with out as it was, when a
+// write gave up.
+template <class RoomOf, class Write>
+bool AppendTaggedWordsWith(const std::vector<lexora::Token>& words, bool line_start, std::string& out,
+                           const RoomOf& room_of, const Write& write) {
   size_t room = 0;
-  for (const lexora::Token& t : words) room += Utf8Room(t.word.size()) + t.tag.size() + 2;
+  for (const lexora::Token& t : words) room += room_of(t.word.size()) + t.tag.size() + 2;
   const size_t at = out.size();
   out.resize(at + room);
   char* o = out.data() + at;
   for (const lexora::Token& t : words) {
     if (!line_start) *o++ = ' ';
     line_start = false;
-    o = writer.Write(t.word, o);
+    o = write(t.word, o);
     if (o == nullptr) {
       out.resize(at);
       return false;
     }
     *o++ = '/';
-    for (const char c : t.tag) *o++ = c;
+    for (const char c : t.tag) *o++ = c;  // a letter or two
   }
   out.resize(static_cast<size_t>(o - out.data()));
   return true;
+}
+
+// The words in GBK, as the analyzer gave them.
+void AppendTaggedWords(const std::vector<lexora::Token>& words, bool line_start, std::string& out) {
+  AppendTaggedWordsWith(words, line_start, out, [](size_t bytes) { return bytes; },
+                        [](std::string_view word, char* at) {
+                          std::memcpy(at, word.data(), word.size());
+                          return at + word.size();
+                        });
+}
+
+// The words in UTF-8, each converted as it is written. RETURNS: false, with
+// out as it was, when a word holds a character that the conversion tables
+// lack (then the words go through GbkToUtf8).
+bool AppendTaggedWordsAsUtf8(const PlainGbkWriter& writer, const std::vector<lexora::Token>& words,
+                             bool line_start, std::string& out) {
+  return AppendTaggedWordsWith(words, line_start, out, Utf8Room,
+                               [&writer](std::string_view word, char* at) { return writer.Write(word, at); });
 }
 
 // The input as GBK, a block of whole lines at a time: a large input is never
@@ -87,9 +89,7 @@ class GbkBlocks {
  public:
   GbkBlocks(std::string_view bytes, EncodingChoice choice) {
     if (MayConvertWhole(bytes.size())) {
-      char* room = static_cast<char*>(MapHugeBlock(bytes.size()));
-      if (room != nullptr) whole_.reset(room);
-      whole_.get_deleter().bytes = bytes.size();
+      whole_ = {static_cast<char*>(MapHugeBlock(bytes.size())), HugeBlockDeleter{bytes.size()}};
     }
     reading_ = ReadPlainText(bytes, choice, whole_.get());
     switch (reading_.as) {
